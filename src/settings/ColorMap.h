@@ -5,6 +5,17 @@
 #include <functional>
 #include <vector>
 
+// The ball pictures of a set are numbered 0 .. kBallPictures - 1.
+inline constexpr int16_t kBallPictures = 11;
+
+// How the colour map is made (ColorChoice, and the index of the options dialog's mode
+// buttons).
+namespace ColorMode {
+inline constexpr int16_t Standard = 0;  // colour i shows picture i
+inline constexpr int16_t Random = 1;
+inline constexpr int16_t Chosen = 2;  // the pictures chosen in the settings file
+}  // namespace ColorMode
+
 // Where the colour map's picture numbers come from in the random and the chosen mode.
 struct ColorSources {
   // Fills Colors(0 .. BallColors - 1) with distinct random picture numbers.
@@ -14,12 +25,11 @@ struct ColorSources {
   std::function<int32_t(int n)> ChosenColor;
 };
 
-// Builds the colour map Colors(i) = picture number of colour i by ColorChoice: 0 standard
-// (picture i), 1 random, 2 chosen in the settings; any other mode, or a mode whose source
-// is not given, leaves the map as it is.
+// Builds the colour map Colors(i) = picture number of colour i by ColorChoice, a
+// ColorMode; any other mode, or a mode whose source is not given, leaves the map as it is.
 // Colors is grown to BallColors + 1 entries when shorter. Chosen picture numbers outside
-// the pictures 0 .. 10 that exist become 0, so a hand-edited key cannot ask for a file
-// that is not there.
+// the pictures that exist become 0, so a hand-edited key cannot ask for a file that is
+// not there.
 void BuildColorMap(int16_t ColorChoice, int16_t BallColors, std::vector<int16_t>& Colors,
                    const ColorSources& sources);
 
@@ -27,9 +37,9 @@ void BuildColorMap(int16_t ColorChoice, int16_t BallColors, std::vector<int16_t>
 // PickRandomColors and the chosen colours of the settings file.
 void BuildSettingsColorMap();
 
-// Fills Arr(0) .. Arr(BallColors - 1) with distinct random picture numbers 0 .. 9 and
-// sets Arr(BallColors) to -1; Arr grows to BallColors + 1 entries when shorter.
-// Picture 10 is drawn only when more than ten colours are in play. With more colours
-// than the eleven pictures, the colours beyond the eleventh repeat the drawn pictures
-// in order, so the draw always ends.
+// Fills Arr(0) .. Arr(BallColors - 1) with distinct random picture numbers and sets
+// Arr(BallColors) to -1; Arr grows to BallColors + 1 entries when shorter. The last
+// picture is drawn only when every other one is taken. With more colours than pictures,
+// the colours beyond the last picture repeat the drawn pictures in order, so the draw
+// always ends.
 void PickRandomColors(std::vector<int16_t>& Arr);
