@@ -101,8 +101,7 @@ class Form : public QWidget {
   void SetIcon(const rt::Picture& icon);
   void SetBorder(FormBorder border);
   // A window that stays in front of other programs' windows, as the title picture does
-  // at start-up. It never covers a box of its own program: while a modal window of the
-  // program shows, it stands back as an ordinary window behind that box.
+  // at start-up; never in front of a box of its own program (ModalShowing.h).
   void SetStaysOnTop(bool on);
   void SetStartUpPosition(StartUpPosition position) { startUpPosition_ = position; }
   // Centres the window on the screen, frame included; before the window is shown it
@@ -120,7 +119,7 @@ class Form : public QWidget {
   void SetMouseIcon(const rt::Picture& icon, int hotX = 0, int hotY = 0);
 
   // With key preview on, Form_KeyDown sees every key press in the window before
-  // the focused control; without it only presses on the window itself.
+  // the focused control; without it only presses on the window itself (FormKeys.h).
   bool KeyPreview() const { return keyPreview_; }
   void SetKeyPreview(bool on) { keyPreview_ = on; }
 
@@ -189,6 +188,8 @@ class Form : public QWidget {
   void QueueActivateAndPaint();
   void RunActivateAndPaint();
   void RunKeyDown(int keyCode, int shift);
+  // The form that was last the program's active window.
+  static Form* Active();
   void LayoutClient();
   int MenuBarHeight() const;
   QSize FrameExtra() const;
@@ -232,25 +233,6 @@ class Form : public QWidget {
   bool modalLoopEnding_ = false;
   QPointer<QAbstractButton> defaultButton_;
   QPointer<QAbstractButton> cancelButton_;
-};
-
-// Lives while a modal window of the program shows (a window shown modal, the system
-// message box), from before it shows until it has gone. The windows that stay on top
-// stand back meanwhile as ordinary windows, and the box belongs to the one that is shown:
-// window managers keep a window in front of the window it belongs to, also those that
-// keep a window on top whatever it asks later.
-class ModalShowing {
- public:
-  ModalShowing();
-  ~ModalShowing();
-  ModalShowing(const ModalShowing&) = delete;
-  ModalShowing& operator=(const ModalShowing&) = delete;
-
-  // The shown window that stays on top, which the box belongs to; nullptr when none is.
-  static Form* Owner();
-
- private:
-  static void ApplyToAll();
 };
 
 // Asks every loaded window to close with the cause (session end, signals): all
