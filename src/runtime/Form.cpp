@@ -15,6 +15,7 @@
 #include "runtime/Menu.h"
 #include "runtime/ModalShowing.h"
 #include "runtime/Screen.h"
+#include "runtime/Taskbar.h"
 
 namespace rt {
 
@@ -109,6 +110,7 @@ void Form::Load() {
   if (loaded_) return;
   loaded_ = true;
   placed_ = false;
+  hiddenAt_.reset();
   reachChecked_ = false;
   defaultButton_ = nullptr;
   cancelButton_ = nullptr;
@@ -129,6 +131,11 @@ void Form::Show() {
 void Form::ShowActive() {
   PlaceAtStart();
   KeepReachable();
+  ShowWhereHidden();
+  if (border_ != FormBorder::kFixedSingle) {
+    if (!windowHandle()) create();
+    KeepOutOfTaskbar(windowHandle());
+  }
   show();
   raise();
   activateWindow();
@@ -162,7 +169,16 @@ void Form::SetOwner(const Form* owner) {
   windowHandle()->setTransientParent(owner ? owner->windowHandle() : nullptr);
 }
 
+// A window hidden and shown again would come back lower and further right by its frame:
+// Qt still holds the place it was last moved to as the frame's, and moves the client area
+// there once more. Given as the client area's place, it is taken as such.
+void Form::ShowWhereHidden() {
+  if (!hiddenAt_) return;
+  setGeometry(QRect(*std::exchange(hiddenAt_, std::nullopt), size()));
+}
+
 void Form::Hide() {
+  if (isVisible()) hiddenAt_ = geometry().topLeft();
   hide();
   if (ActiveForm() == this) ActiveForm() = nullptr;
   if (!modalLoop_) return;

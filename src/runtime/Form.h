@@ -45,7 +45,8 @@ enum UnloadMode : int {
   kTaskManager = 3,      // the program is interrupted (SIGINT)
 };
 
-// The frame of a window. All of them are fixed in size.
+// The frame of a window. All of them are fixed in size. Only a window with kFixedSingle
+// has an entry of its own in the taskbar (Taskbar.h).
 enum class FormBorder {
   kFixedSingle,     // title bar, close box and minimise button
   kFixedDialog,     // title bar and close box
@@ -76,7 +77,8 @@ class Form : public QWidget {
   // Repaints the window and its controls now, then runs Form_Paint.
   void Refresh();
 
-  // Outer position and size in twips: frame and menu bar included.
+  // Outer position and size in twips: frame and menu bar included. Before the window has
+  // shown, the frame is the one it will most likely get (that of a window shown before).
   double Left() const;
   double Top() const;
   double Width() const;
@@ -182,6 +184,7 @@ class Form : public QWidget {
   bool AskQueryUnload(int unloadMode);
   void FinishUnload();
   void ShowActive();
+  void ShowWhereHidden();
   void NoteActivated();
   bool BlockedByModal() const;
   void ClientPainted();
@@ -192,9 +195,11 @@ class Form : public QWidget {
   static Form* Active();
   void LayoutClient();
   int MenuBarHeight() const;
+  // The frame round the client area and the menu bar; none before the window has shown.
+  QMargins Frame() const;
   QSize FrameExtra() const;
   void PlaceAtStart();
-  QSize GuessedFrameExtra() const;
+  QMargins GuessedFrame() const;
   QSize GuessedOuterSize() const;
   QSize FrameRoom() const;
   QPoint CentredPosition() const;
@@ -212,6 +217,8 @@ class Form : public QWidget {
   bool reachChecked_ = false;
   // Centred with a guessed frame: centred again once the real frame is known.
   bool recentreWhenFrameKnown_ = false;
+  // Where the client area stood when the window was last hidden: it shows there again.
+  std::optional<QPoint> hiddenAt_;
   // What the window is centred on: the screen or its owner.
   QRect centreArea_;
   FormBorder border_ = FormBorder::kFixedSingle;

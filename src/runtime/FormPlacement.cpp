@@ -16,14 +16,16 @@ namespace {
 
 // The frame the window manager puts round each kind of border, as far as seen yet in
 // this run; the frame of a window is known only once it has been shown.
-QHash<int, QSize>& KnownFrames() {
-  static QHash<int, QSize> frames;
+QHash<int, QMargins>& KnownFrames() {
+  static QHash<int, QMargins> frames;
   return frames;
 }
 
 // Room for a frame that no window has shown yet: a title bar and thin borders, as
 // window managers draw them, in pixels.
 constexpr QSize kUsualFrame(16, 40);
+
+QSize Extra(const QMargins& frame) { return {frame.left() + frame.right(), frame.top() + frame.bottom()}; }
 
 }  // namespace
 
@@ -32,7 +34,14 @@ int Form::MenuBarHeight() const {
   return menuBar_->sizeHint().height();
 }
 
-QSize Form::FrameExtra() const { return frameGeometry().size() - geometry().size(); }
+QMargins Form::Frame() const {
+  const QRect outer = frameGeometry();
+  const QRect inner = geometry();
+  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+          outer.bottom() - inner.bottom()};
+}
+
+QSize Form::FrameExtra() const { return Extra(Frame()); }
 
 void Form::LayoutClient() {
   const int menuHeight = MenuBarHeight();
@@ -43,8 +52,8 @@ void Form::LayoutClient() {
 
 double Form::Left() const { return Twips(frameGeometry().x()); }
 double Form::Top() const { return Twips(frameGeometry().y()); }
-double Form::Width() const { return Twips(clientPx_.width() + FrameExtra().width()); }
-double Form::Height() const { return Twips(clientPx_.height() + MenuBarHeight() + FrameExtra().height()); }
+double Form::Width() const { return Twips(clientPx_.width() + Extra(GuessedFrame()).width()); }
+double Form::Height() const { return Twips(clientPx_.height() + MenuBarHeight() + Extra(GuessedFrame()).height()); }
 double Form::ScaleWidth() const { return Twips(clientPx_.width()); }
 double Form::ScaleHeight() const { return Twips(clientPx_.height()); }
 
@@ -53,16 +62,17 @@ void Form::SetTop(double top) { Move(Left(), top); }
 
 void Form::Move(double left, double top) {
   placed_ = true;
+  hiddenAt_.reset();
   move(Px(left), Px(top));
 }
 
 void Form::SetWidth(double width) {
-  clientPx_.setWidth(std::max(0, Px(width) - FrameExtra().width()));
+  clientPx_.setWidth(std::max(0, Px(width) - Extra(GuessedFrame()).width()));
   LayoutClient();
 }
 
 void Form::SetHeight(double height) {
-  clientPx_.setHeight(std::max(0, Px(height) - FrameExtra().height() - MenuBarHeight()));
+  clientPx_.setHeight(std::max(0, Px(height) - Extra(GuessedFrame()).height() - MenuBarHeight()));
   LayoutClient();
 }
 
@@ -80,10 +90,19 @@ void Form::PlaceAtStart() {
   const Form* owner = Active();
   if (startUpPosition_ == StartUpPosition::kCenterOwner && owner && owner != this && owner->isVisible())
     centreArea_ = owner->frameGeometry();
-  move(CentredPosition());
   // Before its first show the window's frame is a guess: it is centred again, once, when
   // the window manager has told the real one.
   recentreWhenFrameKnown_ = FrameExtra().isEmpty() && border_ != FormBorder::kNoTitleBar;
+  const QPoint frameAt = CentredPosition();
+  const QMargins guessed = GuessedFrame();
+  if (guessed.isNull()) {
+    move(frameAt);
+    return;
+  }
+  // Where a frame like it has been seen, the client area's place is known too: given as
+  // such, every window manager puts it there, where some would take a frame's place for
+  // the client area's before the window has shown.
+  setGeometry(QRect(frameAt + QPoint(guessed.left(), guessed.top()), size()));
 }
 
 void Form::CentreOnScreen() {
@@ -94,10 +113,10 @@ void Form::CentreOnScreen() {
 
 // Until the window has been shown its frame is the one last seen round a window of the
 // same border, or else round any window with a title bar.
-QSize Form::GuessedFrameExtra() const {
-  const QSize own = FrameExtra();
-  if (!own.isEmpty() || border_ == FormBorder::kNoTitleBar) return own;
-  const QHash<int, QSize>& known = KnownFrames();
+QMargins Form::GuessedFrame() const {
+  const QMargins own = Frame();
+  if (!own.isNull() || border_ == FormBorder::kNoTitleBar) return own;
+  const QHash<int, QMargins>& known = KnownFrames();
   if (known.contains(int(border_))) return known.value(int(border_));
   for (auto it = known.cbegin(); it != known.cend(); ++it)
     if (it.key() != int(FormBorder::kNoTitleBar)) return it.value();
@@ -106,12 +125,12 @@ QSize Form::GuessedFrameExtra() const {
 
 // The whole window, menu bar and frame included.
 QSize Form::GuessedOuterSize() const {
-  return QSize(clientPx_.width(), clientPx_.height() + MenuBarHeight()) + GuessedFrameExtra();
+  return QSize(clientPx_.width(), clientPx_.height() + MenuBarHeight()) + Extra(GuessedFrame());
 }
 
 // The frame as far as known, else room for a usual one.
 QSize Form::FrameRoom() const {
-  const QSize guessed = GuessedFrameExtra();
+  const QSize guessed = Extra(GuessedFrame());
   return guessed.isEmpty() ? kUsualFrame : guessed;
 }
 
@@ -131,8 +150,8 @@ QPoint Form::CentredPosition() const {
 }
 
 void Form::NoteFrame() {
-  const QSize frame = FrameExtra();
-  if (frame.isEmpty()) return;
+  const QMargins frame = Frame();
+  if (frame.isNull()) return;
   KnownFrames().insert(int(border_), frame);
   if (!recentreWhenFrameKnown_) return;
   recentreWhenFrameKnown_ = false;
