@@ -8,7 +8,7 @@
 #include "windows/frmTitle.h"
 
 int main(int argc, char* argv[]) {
-  const std::unique_ptr<QApplication> app = rt::OpenDesktop(argc, argv);
+  const std::unique_ptr<QApplication> app = rt::OpenDesktop(argc, argv, LargestWindows);
   // A second start of the same program folder leaves everything to the copy that runs.
   if (!rt::BecomeOnlyInstance()) return 0;
   rt::UseGermanQtTexts();

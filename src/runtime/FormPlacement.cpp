@@ -9,6 +9,7 @@
 #include "runtime/Form.h"
 #include "runtime/Screen.h"
 #include "runtime/Twips.h"
+#include "runtime/WindowFrame.h"
 
 namespace rt {
 
@@ -21,9 +22,7 @@ QHash<int, QMargins>& KnownFrames() {
   return frames;
 }
 
-// Room for a frame that no window has shown yet: a title bar and thin borders, as
-// window managers draw them, in pixels.
-constexpr QSize kUsualFrame(16, 40);
+constexpr QSize kUsualFrame(kUsualFrameWidthPx, kUsualFrameHeightPx);
 
 QSize Extra(const QMargins& frame) { return {frame.left() + frame.right(), frame.top() + frame.bottom()}; }
 

@@ -18,6 +18,9 @@ class QWidget;
 
 namespace rt {
 
+// The height of a window's menu bar in pixels, known before any window has one.
+int MenuBarHeightPx();
+
 class MenuItem : public QObject {
   Q_OBJECT
 

@@ -98,6 +98,16 @@ Picture LoadPicture(const QString& path) {
   return Picture(QPixmap::fromImage(image));
 }
 
+QSize PictureSize(const QString& path) {
+  std::optional<QByteArray> data = ReadRegularFile(path);
+  if (!data) return {};
+  QBuffer buffer(&*data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, FormatOf(*data));
+  reader.setAutoDetectImageFormat(false);
+  return reader.size();
+}
+
 Picture LoadButtonPicture(const QString& path) {
   QPixmap pixmap = LoadPicture(path).Pixmap();
   pixmap.setMask(pixmap.createMaskFromColor(Qt::white));

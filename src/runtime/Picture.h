@@ -29,6 +29,9 @@ class Picture {
 Picture LoadPicture(const QString& path);
 // A picture for a picture button: its pure white ground lets the button face show through.
 Picture LoadButtonPicture(const QString& path);
+// The size in pixels of the picture in a file, read from its header; empty when the path
+// names no regular file or no picture.
+QSize PictureSize(const QString& path);
 
 // A font by its design name and point size at 96 dpi. "MS Sans Serif" and "MS Serif"
 // stand for the sans and serif faces installed with the program.

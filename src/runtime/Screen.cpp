@@ -10,6 +10,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+
+#include "runtime/DesktopScale.h"
+#include "runtime/WindowFrame.h"
 
 namespace rt {
 
@@ -58,16 +62,72 @@ void HoldOrEnd(QtMsgType type, const QMessageLogContext& context, const QString&
   HeldMessages().append({type, context.file, context.line, context.function, context.category, text});
 }
 
+// An environment variable that Qt reads when the application is made, set for that and
+// put back afterwards: programs started later (the web browser) see the user's own.
+class EnvironmentForQt {
+ public:
+  EnvironmentForQt(const char* name, const QByteArray& value)
+      : name_(name), set_(!value.isEmpty()), was_(qEnvironmentVariableIsSet(name)), before_(qgetenv(name)) {
+    if (set_) qputenv(name_, value);
+  }
+  ~EnvironmentForQt() {
+    if (!set_) return;
+    if (was_)
+      qputenv(name_, before_);
+    else
+      qunsetenv(name_);
+  }
+  EnvironmentForQt(const EnvironmentForQt&) = delete;
+  EnvironmentForQt& operator=(const EnvironmentForQt&) = delete;
+
+ private:
+  const char* name_;
+  bool set_;
+  bool was_;
+  QByteArray before_;
+};
+
+// The factor of its own the user gave Qt's scale, 1 when none.
+double UsersScaleFactor() {
+  bool ok = false;
+  const double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
+  return ok && factor > 0 ? factor : 1;
+}
+
+// The scale factor at which each of the windows fits the primary screen; nothing when
+// they fit at the desktop's scale. A window manager draws its frames at the desktop's
+// scale, not at the factor the user gave Qt.
+std::optional<double> ScaleFactorToFit(const QList<QSize>& windows) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return std::nullopt;
+  const double scale = screen->devicePixelRatio();
+  const double framesScale = scale / UsersScaleFactor();
+  const QSize frame(std::lround(kUsualFrameWidthPx * framesScale), std::lround(kUsualFrameHeightPx * framesScale));
+  const QSize available = (QSizeF(screen->availableGeometry().size()) * scale).toSize();
+  const double fitting = FittingScale(scale, windows, frame, available);
+  if (fitting >= scale) return std::nullopt;
+  return UsersScaleFactor() * fitting / scale;
+}
+
 }  // namespace
 
-std::unique_ptr<QApplication> OpenDesktop(int& argc, char** argv) {
+std::unique_ptr<QApplication> OpenDesktop(int& argc, char** argv, const std::function<QList<QSize>()>& largestWindows) {
   // Without a display the platform would not start and would abort the program.
   const bool platformChosen = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
-  if (!platformChosen && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-    EndWithoutDesktop();
+  const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
+  if (!platformChosen && !x11 && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) EndWithoutDesktop();
+  // In a Wayland session Qt would take the Wayland platform first: the session's own where
+  // it is installed, else after a complaint on stderr.
+  const EnvironmentForQt platform("QT_QPA_PLATFORM", !platformChosen && x11 ? "xcb" : "");
   // A display that is named but cannot be reached fails inside the platform's start.
   const QtMessageHandler previous = qInstallMessageHandler(HoldOrEnd);
   auto app = std::make_unique<QApplication>(argc, argv);
+  if (const std::optional<double> factor = largestWindows ? ScaleFactorToFit(largestWindows()) : std::nullopt) {
+    app.reset();
+    HeldMessages().clear();
+    const EnvironmentForQt scale("QT_SCALE_FACTOR", QByteArray::number(*factor, 'g', 8));
+    app = std::make_unique<QApplication>(argc, argv);
+  }
   qInstallMessageHandler(previous);
   for (const HeldMessage& m : std::as_const(HeldMessages()))
     qt_message_output(m.type, QMessageLogContext(m.file, m.line, m.function, m.category), m.text);
