@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "game/frmMain.h"
+#include "runtime/DesktopScale.h"
 #include "runtime/ErrorBox.h"
 #include "runtime/Menu.h"
 #include "runtime/Screen.h"
@@ -8,7 +9,8 @@
 #include "windows/frmTitle.h"
 
 int main(int argc, char* argv[]) {
-  const std::unique_ptr<QApplication> app = rt::OpenDesktop(argc, argv, LargestWindows);
+  const std::unique_ptr<QApplication> app = rt::OpenDesktop(argc, argv);
+  rt::FitLayoutToScreen(LargestWindows());
   // A second start of the same program folder leaves everything to the copy that runs.
   if (!rt::BecomeOnlyInstance()) return 0;
   rt::UseGermanQtTexts();

@@ -235,27 +235,25 @@ TEST(Screen, AWindowOffTheScreensIsMovedTheLeastIntoTheAreaItOverlapsMost) {
   for (const auto& c : cases) EXPECT_EQ(rt::Screen::KeepInAreas(c.window, areas), c.want) << c.name;
 }
 
-// The game's largest windows at a scale of 1 (main window, tutorial, title) and a usual
-// frame, on screens of the desktop's own pixels.
-TEST(Screen, TheWindowsAreDrawnAtTheLargestScaleAtWhichEachFitsTheScreen) {
+// The game's largest windows as designed (main window, tutorial, title) and a usual frame,
+// on screens in Qt's pixels: at 200 % of the user's own factor a frame takes half of them.
+TEST(Screen, TheWindowsAreLaidOutAtTheLargestScaleAtWhichEachFitsTheScreen) {
   const QList<QSize> windows = {{510, 576}, {527, 562}, {573, 360}};
-  const QSize frame(16, 40);
   const struct {
     const char* name;
-    double desktopScale;
     QSize available;
+    QSize frame;
     double want;
   } cases[] = {
-      {"1280 x 1024 at 100 %: as the desktop", 1, {1280, 1024}, 1},
-      {"3840 x 2160 at 200 % with a panel: as the desktop", 2, {3840, 2100}, 2},
-      {"1920 x 1080 at 200 %: the main window's height decides", 2, {1920, 1080}, 1.8},
-      {"1024 x 600 at 100 % with a panel: below 1", 1, {1024, 570}, 0.92},
-      {"a screen on its side: the title's width decides", 1, {540, 960}, 0.91},
-      {"1024 x 768 at 200 %", 2, {1024, 768}, 1.26},
+      {"1280 x 1024 at 100 %: as designed", {1280, 1024}, {16, 40}, 1},
+      {"3840 x 2160 at 200 % with a panel: as designed", {1920, 1050}, {16, 40}, 1},
+      {"1920 x 1080 at 200 %: the main window's height decides", {960, 540}, {8, 20}, 0.9},
+      {"1024 x 600 at 100 % with a panel", {1024, 570}, {16, 40}, 0.92},
+      {"a screen on its side: the title's width decides", {540, 960}, {16, 40}, 0.91},
+      {"1024 x 768 at 200 %", {512, 384}, {8, 20}, 0.63},
   };
-  for (const auto& c : cases)
-    EXPECT_DOUBLE_EQ(rt::FittingScale(c.desktopScale, windows, frame, c.available), c.want) << c.name;
-  EXPECT_EQ(rt::FittingScale(2, {QSize(), {510, 576}}, frame, {1920, 1080}), 1.8) << "a window of no size";
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(rt::FittingLayoutScale(windows, c.frame, c.available), c.want) << c.name;
+  EXPECT_EQ(rt::FittingLayoutScale({QSize(), {510, 576}}, {8, 20}, {960, 540}), 0.9) << "a window of no size";
 }
 
 TEST(Form, QueryUnloadGetsTheCauseAndCanCancel) {

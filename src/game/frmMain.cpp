@@ -58,8 +58,8 @@ QSize MainWindowSizeAtStart() {
 
 QList<QSize> LargestWindows() {
   return {MainWindowSizeAtStart(),
-          QSize(rt::Px(frmGameExplanation::kClientWidth), rt::Px(frmGameExplanation::kClientHeight)),
-          QSize(rt::Px(frmTitle::kClientWidth), rt::Px(frmTitle::kClientHeight))};
+          QSize(frmGameExplanation::kClientWidth, frmGameExplanation::kClientHeight) / rt::kTwipsPerPixel,
+          QSize(frmTitle::kClientWidth, frmTitle::kClientHeight) / rt::kTwipsPerPixel};
 }
 
 void frmMain::SendCommand(const QString& word) { txtCommand->SetText(word); }
@@ -97,7 +97,7 @@ void frmMain::Design() {
 
 void frmMain::DesignScorePanel() {
   fraScore = new rt::Frame(this, QStringLiteral("fraScore"));
-  fraScore->Move(90, 45, rt::Twips(kScorePanelWidthPx), rt::Twips(kScorePanelHeightPx));
+  fraScore->Move(90, 45, kScorePanelWidthPx * rt::kTwipsPerPixel, kScorePanelHeightPx * rt::kTwipsPerPixel);
 
   const QFont scoreFont = rt::MakeFont(QStringLiteral("MS Serif"), 18, true);
   const struct {
@@ -140,7 +140,7 @@ void frmMain::DesignScorePanel() {
 
 void frmMain::DesignBoard() {
   imgBackground = new rt::Image(this, QStringLiteral("imgBackground"));
-  imgBackground->Move(rt::Twips(kBoardLeftPx), 1755);
+  imgBackground->Move(kBoardLeftPx * rt::kTwipsPerPixel, 1755);
 
   // Empty cells show the white the ball pictures are drawn on.
   picGameBackground = new rt::PictureBox(this, QStringLiteral("picGameBackground"));

@@ -254,9 +254,9 @@ frmMain& MainForm();
 // The main window's client area with its menu bar at start, in pixels: the default board
 // on the background picture, in the wider of the window's two layouts.
 QSize MainWindowSizeAtStart();
-// The client areas (menu bars included) of the game's largest windows in pixels at a
-// scale of 1: the main window at start, the tutorial and the title. The program picks
-// the scale its windows are drawn at by them.
+// The client areas (menu bars included) of the game's largest windows in pixels as
+// designed: the main window at start, the tutorial and the title. The program picks the
+// scale its windows are laid out at by them.
 QList<QSize> LargestWindows();
 
 // Hands the main window's receivers to the command channel (support/MainCommands.h), so

@@ -70,6 +70,11 @@ void ControlBase::ApplyGeometry() {
   self_->setGeometry(Px(left_), Px(top_), Px(width_), Px(height_));
 }
 
+void ControlBase::SetSizeFromPicture(const Picture& picture) {
+  width_ = picture.Size().width() * kTwipsPerPixel;
+  height_ = picture.Size().height() * kTwipsPerPixel;
+}
+
 void ControlBase::SetSizeFromPixels(QSize px) {
   width_ = Twips(px.width());
   height_ = Twips(px.height());
@@ -143,7 +148,7 @@ void ControlBase::OnMousePress(QMouseEvent* event) {
   const QPointF at = event->position();
   const int button = ButtonMask(event->button());
   const int shift = ShiftMask(event->modifiers());
-  Fire([this, button, shift, at] { MouseDown(button, shift, at.x() * kTwipsPerPixel, at.y() * kTwipsPerPixel); });
+  Fire([this, button, shift, at] { MouseDown(button, shift, Twips(at.x()), Twips(at.y())); });
 }
 
 void ControlBase::OnMouseRelease(QMouseEvent* event) {
@@ -164,7 +169,7 @@ void ControlBase::OnMouseMove(QMouseEvent* event) {
   const QPointF at = event->position();
   const int buttons = ButtonMask(event->buttons());
   const int shift = ShiftMask(event->modifiers());
-  Fire([this, buttons, shift, at] { MouseMove(buttons, shift, at.x() * kTwipsPerPixel, at.y() * kTwipsPerPixel); });
+  Fire([this, buttons, shift, at] { MouseMove(buttons, shift, Twips(at.x()), Twips(at.y())); });
 }
 
 // ---- Frame ----

@@ -1,17 +1,20 @@
 #pragma once
-// The scale the program's windows are drawn at. The windows have fixed sizes: one that
+// The scale the program's windows are laid out at. The windows have fixed sizes: one that
 // the desktop's scale makes larger than the screen cannot be seen or used whole. The
-// program then draws every window at the largest scale at which each of them fits.
+// program then lays every window out smaller, at the largest scale at which each fits.
 #include <QList>
 #include <QSize>
 
 namespace rt {
 
-// The scale to draw at: desktopScale when every window fits the available area at it, else
-// the largest scale at which each fits, rounded down to hundredths (below 1 where need be).
-// windows: client areas with their menu bars at a scale of 1; frame: the room the window
-// manager's frame takes round each; available: the screen's area for windows. Frame and
-// area are in the screen's own pixels.
-double FittingScale(double desktopScale, const QList<QSize>& windows, QSize frame, QSize available);
+// The layout scale at which every window fits the available area: 1 when they fit as they
+// are, else less, rounded down to hundredths. windows: client areas with their menu bars as
+// designed; frame: the room the window manager's frame takes round each; available: the
+// screen's area for windows. All in the screen's pixels (Qt's device independent pixels).
+double FittingLayoutScale(const QList<QSize>& windows, QSize frame, QSize available);
+
+// Sets the layout scale (Twips.h) at which the windows fit the primary screen, the frame a
+// window manager draws at the desktop's own scale round each. Before any window is made.
+void FitLayoutToScreen(const QList<QSize>& windows);
 
 }  // namespace rt

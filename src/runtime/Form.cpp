@@ -56,7 +56,7 @@ class FormClient : public QWidget {
   void paintEvent(QPaintEvent* event) override {
     QPainter painter(this);
     painter.fillRect(event->rect(), palette().color(QPalette::Window));
-    if (!form_->picture_.IsEmpty()) painter.drawPixmap(0, 0, form_->picture_.Pixmap());
+    DrawPicture(painter, form_->picture_);
     if (ExposesForm(event->region())) form_->ClientPainted();
   }
 
@@ -132,11 +132,9 @@ void Form::ShowActive() {
   PlaceAtStart();
   KeepReachable();
   ShowWhereHidden();
-  if (border_ != FormBorder::kFixedSingle) {
-    if (!windowHandle()) create();
-    KeepOutOfTaskbar(windowHandle());
-  }
+  KeepOffTheTaskbar();
   show();
+  KeepOffTheTaskbar();
   raise();
   activateWindow();
   // Showing a window makes it the active one at once; the window manager's word on it
@@ -167,6 +165,15 @@ void Form::SetOwner(const Form* owner) {
   if (owner == this) owner = nullptr;
   if (!windowHandle()) create();
   windowHandle()->setTransientParent(owner ? owner->windowHandle() : nullptr);
+}
+
+// The window manager forgets the wish when the window is hidden, and a window whose flags
+// changed while it was hidden may get a new native window as it shows: the wish goes on
+// before every show and again once the window shows.
+void Form::KeepOffTheTaskbar() {
+  if (border_ == FormBorder::kFixedSingle) return;
+  if (!windowHandle()) create();
+  KeepOutOfTaskbar(windowHandle());
 }
 
 // A window hidden and shown again would come back lower and further right by its frame:

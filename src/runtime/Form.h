@@ -210,6 +210,7 @@ class Form : public QWidget {
   Qt::WindowFlags WithStaysOnTop(Qt::WindowFlags flags) const;
   void ApplyStaysOnTop();
   void SetOwner(const Form* owner);
+  void KeepOffTheTaskbar();
 
   bool loaded_ = false;
   bool placed_ = false;

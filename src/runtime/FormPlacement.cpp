@@ -142,10 +142,13 @@ double Form::LargestScaleHeight() const {
   return Twips(area.height() - FrameRoom().height() - MenuBarHeight());
 }
 
+// Centred on the screen, or its owner, as far as the part of the screens that windows may
+// cover allows: a window nearly as tall as that part must not reach under a panel.
 QPoint Form::CentredPosition() const {
   const QRect& area = centreArea_;
   const QSize outer = GuessedOuterSize();
-  return {area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2};
+  const QPoint centred(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+  return Screen::KeepInAreas(QRect(centred, outer), Screen::AvailableAreas());
 }
 
 void Form::NoteFrame() {

@@ -4,6 +4,7 @@
 
 #include "runtime/Controls.h"
 #include "runtime/Form.h"
+#include "runtime/Twips.h"
 
 namespace rt {
 
@@ -43,7 +44,7 @@ void CommandButton::ShowPicture() {
     return;
   }
   setIcon(QIcon(picture_.Pixmap()));
-  setIconSize(picture_.Pixmap().size());
+  setIconSize(picture_.Size() * LayoutScale());
 }
 
 void CommandButton::SetDefault(bool on) {

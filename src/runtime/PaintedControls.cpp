@@ -51,10 +51,13 @@ void PictureBox::SetBorderStyle(int style) {
 }
 
 void PictureBox::ApplyGeometry() {
-  if (autoSize_ && !picture_.IsEmpty()) SetSizeFromPixels(picture_.Pixmap().size());
+  if (autoSize_ && !picture_.IsEmpty()) SetSizeFromPicture(picture_);
   ControlBase::ApplyGeometry();
-  if (canvas_.size() == size()) return;
-  QImage grown(size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+  // What is drawn on the box is drawn in the screen's own pixels.
+  const qreal scale = devicePixelRatioF();
+  if (canvas_.deviceIndependentSize() == QSizeF(size()) && canvas_.devicePixelRatio() == scale) return;
+  QImage grown(size().expandedTo(QSize(1, 1)) * scale, QImage::Format_ARGB32_Premultiplied);
+  grown.setDevicePixelRatio(scale);
   grown.fill(Qt::transparent);
   QPainter painter(&grown);
   painter.drawImage(0, 0, canvas_);
@@ -73,7 +76,7 @@ void PictureBox::Print(const QString& text) {
     painter.setFont(font());
     painter.setPen(palette().color(foregroundRole()));
     const QFontMetrics metrics(font());
-    painter.drawText(QPointF(0, currentY_ / kTwipsPerPixel + metrics.ascent()), text);
+    painter.drawText(QPointF(0, currentY_ * LayoutScale() / kTwipsPerPixel + metrics.ascent()), text);
   }
   currentY_ += TextHeight(text);
   update();
@@ -99,7 +102,7 @@ void PictureBox::DrawBox(double x1, double y1, double x2, double y2, Color color
 
 void PictureBox::PaintContent(QPainter& painter) const {
   painter.fillRect(rect(), palette().color(backgroundRole()));
-  if (!picture_.IsEmpty()) painter.drawPixmap(0, 0, picture_.Pixmap());
+  DrawPicture(painter, picture_);
   painter.drawImage(0, 0, canvas_);
 }
 
@@ -138,7 +141,7 @@ void Image::CopyFrom(const Image& source) {
 void Image::SetPicture(const rt::Picture& picture) {
   picture_ = picture;
   if (!picture_.IsEmpty()) {
-    SetSizeFromPixels(picture_.Pixmap().size());
+    SetSizeFromPicture(picture_);
     ApplyGeometry();
   }
   update();
@@ -147,7 +150,7 @@ void Image::SetPicture(const rt::Picture& picture) {
 void Image::paintEvent(QPaintEvent*) {
   if (picture_.IsEmpty()) return;
   QPainter painter(this);
-  painter.drawPixmap(0, 0, picture_.Pixmap());
+  DrawPicture(painter, picture_);
 }
 
 // ---- Label ----

@@ -10,16 +10,19 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
-
-#include "runtime/DesktopScale.h"
-#include "runtime/WindowFrame.h"
 
 namespace rt {
 
 std::optional<QCursor> CursorFromPicture(const Picture& icon, int hotX, int hotY) {
   if (icon.IsEmpty()) return std::nullopt;
-  return QCursor(icon.Pixmap(), hotX, hotY);
+  // The window system takes a pointer picture and its hot spot in its own pixels, as many
+  // as the picture covers.
+  QPixmap pixmap = icon.Pixmap();
+  if (pixmap.devicePixelRatio() != 1) {
+    pixmap = pixmap.scaled(icon.Size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    pixmap.setDevicePixelRatio(1);
+  }
+  return QCursor(pixmap, hotX, hotY);
 }
 
 void ApplyMousePointer(QWidget* widget, int pointer, const std::optional<QCursor>& icon) {
@@ -87,31 +90,9 @@ class EnvironmentForQt {
   QByteArray before_;
 };
 
-// The factor of its own the user gave Qt's scale, 1 when none.
-double UsersScaleFactor() {
-  bool ok = false;
-  const double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
-  return ok && factor > 0 ? factor : 1;
-}
-
-// The scale factor at which each of the windows fits the primary screen; nothing when
-// they fit at the desktop's scale. A window manager draws its frames at the desktop's
-// scale, not at the factor the user gave Qt.
-std::optional<double> ScaleFactorToFit(const QList<QSize>& windows) {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen) return std::nullopt;
-  const double scale = screen->devicePixelRatio();
-  const double framesScale = scale / UsersScaleFactor();
-  const QSize frame(std::lround(kUsualFrameWidthPx * framesScale), std::lround(kUsualFrameHeightPx * framesScale));
-  const QSize available = (QSizeF(screen->availableGeometry().size()) * scale).toSize();
-  const double fitting = FittingScale(scale, windows, frame, available);
-  if (fitting >= scale) return std::nullopt;
-  return UsersScaleFactor() * fitting / scale;
-}
-
 }  // namespace
 
-std::unique_ptr<QApplication> OpenDesktop(int& argc, char** argv, const std::function<QList<QSize>()>& largestWindows) {
+std::unique_ptr<QApplication> OpenDesktop(int& argc, char** argv) {
   // Without a display the platform would not start and would abort the program.
   const bool platformChosen = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
   const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
@@ -122,12 +103,6 @@ std::unique_ptr<QApplication> OpenDesktop(int& argc, char** argv, const std::fun
   // A display that is named but cannot be reached fails inside the platform's start.
   const QtMessageHandler previous = qInstallMessageHandler(HoldOrEnd);
   auto app = std::make_unique<QApplication>(argc, argv);
-  if (const std::optional<double> factor = largestWindows ? ScaleFactorToFit(largestWindows()) : std::nullopt) {
-    app.reset();
-    HeldMessages().clear();
-    const EnvironmentForQt scale("QT_SCALE_FACTOR", QByteArray::number(*factor, 'g', 8));
-    app = std::make_unique<QApplication>(argc, argv);
-  }
   qInstallMessageHandler(previous);
   for (const HeldMessage& m : std::as_const(HeldMessages()))
     qt_message_output(m.type, QMessageLogContext(m.file, m.line, m.function, m.category), m.text);

@@ -5,9 +5,7 @@
 #include <QCursor>
 #include <QList>
 #include <QRect>
-#include <QSize>
 #include <QString>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -35,11 +33,7 @@ void ApplyMousePointer(QWidget* widget, int pointer, const std::optional<QCursor
 // the program ends with one plain line on stderr and exit code 1. Unless the user chose
 // Qt's platform (QT_QPA_PLATFORM), the windows go to the X server, XWayland in a Wayland
 // session: only there can the program place its windows and keep one in front of another.
-// Where at the desktop's scale one of largestWindows (DesktopScale.h: client areas with
-// their menu bars at a scale of 1, in pixels) would not fit the primary screen, the
-// application is made at the largest scale at which each fits.
-std::unique_ptr<QApplication> OpenDesktop(int& argc, char** argv,
-                                          const std::function<QList<QSize>()>& largestWindows = {});
+std::unique_ptr<QApplication> OpenDesktop(int& argc, char** argv);
 // Qt's own texts in German: key names in the menus ("Entf"), the standard buttons and
 // dialogs. False when the translation is not installed.
 bool UseGermanQtTexts();

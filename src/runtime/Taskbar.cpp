@@ -36,6 +36,36 @@ std::vector<xcb_atom_t> Atoms(xcb_connection_t* connection, xcb_window_t window,
   return atoms;
 }
 
+// A window not shown carries the wish in its state; Qt writes the states it manages when
+// the window shows, and keeps the others.
+void WishOnWindow(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t state,
+                  const std::vector<xcb_atom_t>& wishes) {
+  std::vector<xcb_atom_t> states = Atoms(connection, window, state);
+  for (const xcb_atom_t wish : wishes)
+    if (std::find(states.begin(), states.end(), wish) == states.end()) states.push_back(wish);
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, state, XCB_ATOM_ATOM, 32,
+                      static_cast<uint32_t>(states.size()), states.data());
+}
+
+// A shown window asks the window manager, as the desktop's window-manager hints prescribe.
+void AskWindowManager(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t state,
+                      const std::vector<xcb_atom_t>& wishes) {
+  constexpr uint32_t kAdd = 1;
+  constexpr uint32_t kFromAnApplication = 1;
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = window;
+  message.type = state;
+  message.data.data32[0] = kAdd;
+  message.data.data32[1] = wishes[0];
+  message.data.data32[2] = wishes[1];
+  message.data.data32[3] = kFromAnApplication;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&message));
+}
+
 }  // namespace
 
 void KeepOutOfTaskbar(QWindow* window) {
@@ -44,15 +74,13 @@ void KeepOutOfTaskbar(QWindow* window) {
   xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
   if (!connection || !window) return;
   const auto id = static_cast<xcb_window_t>(window->winId());
-  // Qt writes the states it manages when the window shows, and keeps the others.
   const xcb_atom_t state = Atom(connection, "_NET_WM_STATE");
-  std::vector<xcb_atom_t> states = Atoms(connection, id, state);
-  for (const char* name : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}) {
-    const xcb_atom_t wish = Atom(connection, name);
-    if (wish != XCB_ATOM_NONE && std::find(states.begin(), states.end(), wish) == states.end()) states.push_back(wish);
-  }
-  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
-                      static_cast<uint32_t>(states.size()), states.data());
+  const std::vector<xcb_atom_t> wishes = {Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
+                                          Atom(connection, "_NET_WM_STATE_SKIP_PAGER")};
+  if (window->isVisible())
+    AskWindowManager(connection, id, state, wishes);
+  else
+    WishOnWindow(connection, id, state, wishes);
   xcb_flush(connection);
 }
 

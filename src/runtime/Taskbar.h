@@ -5,9 +5,10 @@ class QWindow;
 
 namespace rt {
 
-// Asks the window manager to leave the window out of the taskbar and the pager. Needs
-// the window's native window, not yet mapped: the window manager reads the wish when the
-// window shows and drops it when the window is hidden. Nothing on a platform other than X11.
+// Asks the window manager to leave the window out of the taskbar and the pager: before the
+// window shows, by a wish the window manager reads when it shows (and drops when it is
+// hidden); once it shows, by a request to the window manager. Nothing on a platform other
+// than X11.
 void KeepOutOfTaskbar(QWindow* window);
 
 }  // namespace rt
