@@ -87,7 +87,6 @@ inline int16_t PicIndexAt(int col, int row, int GameRows) {
 inline constexpr int kScreenWidthPx = 1920;
 inline constexpr int kScreenHeightPx = 1080;
 inline constexpr int kBallPx = 32;
-inline constexpr int kMenuBarPx = 20;
 inline constexpr int kDesktopPanelPx = 48;
 inline constexpr int kWindowWidthBesideBoardPx = kWidthBesideBoardPx + rt::kUsualFrameWidthPx;
 inline constexpr int kWindowHeightBesideBoardPx =

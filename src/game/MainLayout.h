@@ -11,6 +11,8 @@ inline constexpr int kScorePanelHeightPx = 97;
 // The board picture's left edge where no time frame stands beside it: the wider of the
 // window's two layouts.
 inline constexpr int kBoardLeftPx = 111;
+// Room for the menu bar above the client area, known before the menu bar exists.
+inline constexpr int kMenuBarPx = 20;
 
 // The client area beside the board area in the wider layout: the board picture's left
 // edge and the margin right of it; the margins above and below the score panel and the

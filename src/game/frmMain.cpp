@@ -53,7 +53,7 @@ QSize MainWindowSizeAtStart() {
   const QSize background = rt::PictureSize(rt::AppFile(Folder::Graphics + kBackgroundPicture));
   const QSize area = background.expandedTo(QSize(kDefaultGameColumns * kBallPx, kDefaultGameRows * kBallPx));
   return {std::max(kWidthBesideBoardPx + area.width(), kMarginPx + kScorePanelWidthPx + kMarginPx),
-          kHeightBesideBoardPx + area.height() + rt::MenuBarHeightPx()};
+          kHeightBesideBoardPx + area.height() + kMenuBarPx};
 }
 
 QList<QSize> LargestWindows() {

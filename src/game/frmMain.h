@@ -251,8 +251,8 @@ class frmMain : public rt::Form,
 // own, that one.
 frmMain& MainForm();
 
-// The main window's client area with its menu bar at start, in pixels: the default board
-// on the background picture, in the wider of the window's two layouts.
+// Room for the main window's client area with its menu bar at start, in pixels: the
+// default board on the background picture, in the wider of the window's two layouts.
 QSize MainWindowSizeAtStart();
 // The client areas (menu bars included) of the game's largest windows in pixels as
 // designed: the main window at start, the tutorial and the title. The program picks the

@@ -4,12 +4,10 @@
 #include <QApplication>
 #include <QKeySequence>
 #include <QMenu>
-#include <QMenuBar>
 #include <QProxyStyle>
 #include <QWidget>
 
 #include "runtime/ErrorBox.h"
-#include "runtime/Picture.h"
 
 namespace rt {
 
@@ -26,14 +24,6 @@ class MenuBarStyle : public QProxyStyle {
 }  // namespace
 
 void UseMenuBarStyle() { QApplication::setStyle(new MenuBarStyle); }
-
-int MenuBarHeightPx() {
-  QMenuBar bar;
-  bar.setNativeMenuBar(false);
-  bar.setFont(DefaultFont());
-  bar.addMenu(QStringLiteral("&Spiel"));
-  return bar.sizeHint().height();
-}
 
 MenuItem::MenuItem(QObject* parent, const QString& name, QAction* action, QMenu* menu, QWidget* window)
     : QObject(parent), action_(action), menu_(menu), window_(window) {

@@ -18,9 +18,6 @@ class QWidget;
 
 namespace rt {
 
-// The height of a window's menu bar in pixels, known before any window has one.
-int MenuBarHeightPx();
-
 class MenuItem : public QObject {
   Q_OBJECT
 
