@@ -45,6 +45,12 @@ int64_t NowUs() {
       .count();
 }
 
+// The wall clock, which the server's reports are stamped with.
+int64_t WallUs() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
 constexpr int64_t FramesToUs(int64_t frames) { return frames * 1'000'000 / kRate; }
 constexpr uint32_t UsToBytes(int64_t us) { return static_cast<uint32_t>(us * kRate / 1'000'000 * kFrameBytes); }
 
@@ -87,7 +93,7 @@ std::vector<int16_t> Convert(const WavSound& sound) {
   X(pa_context_disconnect) X(pa_context_unref) X(pa_stream_new) X(pa_stream_set_state_callback)         \
   X(pa_stream_set_write_callback) X(pa_stream_connect_playback) X(pa_stream_get_state)                  \
   X(pa_stream_begin_write) X(pa_stream_cancel_write) X(pa_stream_write) X(pa_stream_cork)                \
-  X(pa_stream_update_timing_info) X(pa_stream_get_latency) X(pa_stream_disconnect) X(pa_stream_unref)   \
+  X(pa_stream_update_timing_info) X(pa_stream_get_timing_info) X(pa_stream_disconnect) X(pa_stream_unref) \
   X(pa_operation_unref)
 
 struct Pulse {
@@ -230,12 +236,18 @@ struct AudioOutput::Callbacks {
 
   static void Write(pa_stream*, size_t bytes, void* self) { static_cast<AudioOutput*>(self)->Feed(bytes); }
 
+  // How long until the frame last handed over is heard: what the server held of the
+  // stream ahead of it when it looked, then what the device held, less the time since
+  // it looked. (The library's own latency leaves out the device's share while the
+  // stream is younger than that, which would end the first sound of a run early.)
   static void Timing(pa_stream* stream, int success, void* self) {
     auto* output = static_cast<AudioOutput*>(self);
-    pa_usec_t latency = 0;
-    int negative = 0;
-    if (!success || output->connection_->pa->pa_stream_get_latency(stream, &latency, &negative) < 0) return;
-    output->NoteEnd(negative ? -static_cast<int64_t>(latency) : static_cast<int64_t>(latency));
+    const pa_timing_info* timing = success ? output->connection_->pa->pa_stream_get_timing_info(stream) : nullptr;
+    if (!timing || timing->read_index_corrupt || timing->write_index_corrupt) return;
+    const int64_t queuedUs = FramesToUs((timing->write_index - timing->read_index) / static_cast<int64_t>(kFrameBytes));
+    const int64_t lookedAtUs = int64_t{timing->timestamp.tv_sec} * 1'000'000 + timing->timestamp.tv_usec;
+    const int64_t sinceUs = std::max<int64_t>(0, WallUs() - lookedAtUs);
+    output->NoteEnd(queuedUs + static_cast<int64_t>(timing->sink_usec) - sinceUs);
   }
 };
 
