@@ -258,10 +258,12 @@ int main(int argc, char** argv) {
     heard = server.Heard();
     const std::vector<double> onsets = soundserver::FindOnsets(heard, Opening(longTone));
     const auto onset = std::find_if(onsets.begin(), onsets.end(), [&](double t) { return t >= call - kOnsetSlackMs; });
-    const double start = onset == onsets.end() ? call : *onset;
+    const size_t start = heard.IndexAt(onset == onsets.end() ? call : *onset);
+    constexpr size_t kFramesPerMs = soundserver::Recording::kRate / 1000;
     std::printf("%-46s %.2f %% of a core; %d underruns, %d gaps%s\n", "10 s tone: server CPU",
                 serverTicks * 100.0 / sysconf(_SC_CLK_TCK) / ((returned - call) / 1000),
-                server.Underruns() - underrunsBefore, soundserver::Gaps(heard, start + 5, start + 9990),
+                server.Underruns() - underrunsBefore,
+                soundserver::Gaps(heard.samples, start + 5 * kFramesPerMs, start + 9990 * kFramesPerMs),
                 loaded ? " (busy loops on every processor)" : "");
 
     const QDir folder(rt::AppPath() + "/tutorial");

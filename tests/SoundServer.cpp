@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -275,12 +276,14 @@ void Server::Listen() {
     if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
     if (fds[1].revents) return;
     if (!(fds[0].revents & POLLIN)) continue;
+    // Read under the lock, so that a frame is always either in the FIFO or in what was
+    // heard (Rendered).
+    std::lock_guard guard(lock_);
     std::vector<int16_t>& block = readBuffer_;
     const ssize_t got = read(fifo_, block.data(), block.size() * sizeof(int16_t));
     if (got <= 0) continue;
     const double now = NowMs();
     const size_t frames = static_cast<size_t>(got) / (kChannels * sizeof(int16_t));
-    std::lock_guard guard(lock_);
     std::vector<int16_t>& samples = heard_.samples;
     // The sink renders a block as it falls due; a read that follows another at once
     // holds the rest of that block, not a block of its own.
@@ -317,17 +320,26 @@ Recording Server::Heard() const {
   return heard_;
 }
 
-bool Server::WaitUntilHearing(int timeoutMs) const {
+size_t Server::Rendered() const {
+  std::lock_guard guard(lock_);
+  int pending = 0;
+  if (fifo_ < 0 || ioctl(fifo_, FIONREAD, &pending) != 0) pending = 0;
+  return heard_.samples.size() + static_cast<size_t>(pending) / (kChannels * sizeof(int16_t));
+}
+
+bool Server::WaitUntilHeard(size_t frames, int timeoutMs) const {
   const double until = NowMs() + timeoutMs;
   while (NowMs() < until) {
     {
       std::lock_guard guard(lock_);
-      if (heard_.samples.size() > Recording::kRate / 20) return true;
+      if (heard_.samples.size() >= frames) return true;
     }
     Sleep(5);
   }
   return false;
 }
+
+bool Server::WaitUntilHearing(int timeoutMs) const { return WaitUntilHeard(Recording::kRate / 20, timeoutMs); }
 
 bool Server::RecordTo(const std::string& wavFile) {
   if (sink_ != Sink::Pipe) return false;
@@ -338,13 +350,13 @@ bool Server::RecordTo(const std::string& wavFile) {
   return write(wav_, header.data(), header.size()) == static_cast<ssize_t>(header.size());
 }
 
-std::vector<double> FindOnsets(const Recording& heard, const std::vector<int16_t>& opening, double minScore) {
-  const std::vector<int16_t>& recording = heard.samples;
-  std::vector<double> onsets;
-  const size_t n = opening.size();
-  if (n == 0 || recording.size() < n) return onsets;
-  double openingEnergy = 0;
-  for (int16_t s : opening) openingEnergy += double(s) * s;
+std::vector<size_t> FindMatches(const std::vector<int16_t>& recording, const std::vector<int16_t>& part,
+                                double minScore) {
+  std::vector<size_t> matches;
+  const size_t n = part.size();
+  if (n == 0 || recording.size() < n) return matches;
+  double partEnergy = 0;
+  for (int16_t s : part) partEnergy += double(s) * s;
   double windowEnergy = 0;
   for (size_t i = 0; i < n; ++i) windowEnergy += double(recording[i]) * recording[i];
   size_t lastHit = 0;
@@ -354,20 +366,26 @@ std::vector<double> FindOnsets(const Recording& heard, const std::vector<int16_t
       windowEnergy += double(recording[start + n - 1]) * recording[start + n - 1] -
                       double(recording[start - 1]) * recording[start - 1];
     }
-    if (windowEnergy < openingEnergy * 0.25) continue;
+    if (windowEnergy < partEnergy * 0.25) continue;
     double dot = 0;
-    for (size_t i = 0; i < n; ++i) dot += double(recording[start + i]) * opening[i];
-    const double score = dot / std::sqrt(openingEnergy * windowEnergy);
+    for (size_t i = 0; i < n; ++i) dot += double(recording[start + i]) * part[i];
+    const double score = dot / std::sqrt(partEnergy * windowEnergy);
     if (score < minScore) continue;
-    // One onset per match: a later hit within the opening's length belongs to it.
+    // One match per playback: a later hit within the part's length belongs to it.
     if (haveHit && start - lastHit < n) {
       lastHit = start;
       continue;
     }
-    onsets.push_back(heard.TimeOf(start));
+    matches.push_back(start);
     lastHit = start;
     haveHit = true;
   }
+  return matches;
+}
+
+std::vector<double> FindOnsets(const Recording& heard, const std::vector<int16_t>& opening, double minScore) {
+  std::vector<double> onsets;
+  for (size_t start : FindMatches(heard.samples, opening, minScore)) onsets.push_back(heard.TimeOf(start));
   return onsets;
 }
 
@@ -379,13 +397,13 @@ std::optional<double> LastSoundEnd(const Recording& heard, double fromMs, double
   return std::nullopt;
 }
 
-int Gaps(const Recording& heard, double fromMs, double toMs, double minMs) {
+int Gaps(const std::vector<int16_t>& samples, size_t from, size_t to, double minMs) {
   const size_t minRun = static_cast<size_t>(minMs * Recording::kRate / 1000);
-  const size_t to = std::min(heard.IndexAt(toMs), heard.samples.size());
+  to = std::min(to, samples.size());
   int gaps = 0;
   size_t run = 0;
-  for (size_t i = heard.IndexAt(fromMs); i < to; ++i) {
-    run = heard.samples[i] == 0 ? run + 1 : 0;
+  for (size_t i = from; i < to; ++i) {
+    run = samples[i] == 0 ? run + 1 : 0;
     if (run == minRun) ++gaps;
   }
   return gaps;

@@ -80,6 +80,12 @@ class Server {
 
   // What the pipe sink has rendered so far.
   Recording Heard() const;
+  // Frames the pipe sink has rendered so far, read or still in its FIFO: a frame among
+  // them has been played, however late the reading.
+  size_t Rendered() const;
+  // Waits until `frames` frames of the pipe sink's output have been read; false when
+  // they never are.
+  bool WaitUntilHeard(size_t frames, int timeoutMs = 3000) const;
   // Waits until the pipe sink's output arrives; false when it never does.
   bool WaitUntilHearing(int timeoutMs = 3000) const;
   // Writes what the pipe sink renders from now on to a WAV file as well (16-bit stereo).
@@ -123,15 +129,19 @@ pid_t Spawn(const std::vector<std::string>& args, const std::map<std::string, st
 // Asks pid to end (SIGTERM), forces it (SIGKILL) after graceMs, and reaps it.
 void Stop(pid_t& pid, int graceMs = 3000);
 
-// Where a sound's opening appears in a recording: the starts of matches of opening
-// (normalised correlation at least minScore), in ms on the steady clock.
+// Where a part of a sound appears in samples: the indices where matches of part start
+// (normalised correlation at least minScore), one per match.
+std::vector<size_t> FindMatches(const std::vector<int16_t>& samples, const std::vector<int16_t>& part,
+                                double minScore = 0.8);
+// Where a sound's opening appears in a recording: the starts of matches of opening, in ms
+// on the steady clock.
 std::vector<double> FindOnsets(const Recording& heard, const std::vector<int16_t>& opening, double minScore = 0.8);
 // The end of the last sound heard between fromMs and toMs: the time after the last
 // sample louder than threshold.
 std::optional<double> LastSoundEnd(const Recording& heard, double fromMs, double toMs, int threshold = 200);
-// Breaks in a sound heard between fromMs and toMs: runs of at least minMs of digital
-// silence, which a recording that never falls silent shows only where the stream ran dry.
-int Gaps(const Recording& heard, double fromMs, double toMs, double minMs = 1.0);
+// Breaks in a sound in samples[from, to): runs of at least minMs of digital silence,
+// which a recording that never falls silent shows only where the stream ran dry.
+int Gaps(const std::vector<int16_t>& samples, size_t from, size_t to, double minMs = 1.0);
 // A mono 16-bit recording at rate as the sink renders it, by linear interpolation.
 std::vector<int16_t> Resampled(const int16_t* samples, size_t count, int rate);
 
