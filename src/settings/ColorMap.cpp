@@ -4,7 +4,7 @@
 
 #include "runtime/Numbers.h"
 #include "runtime/Random.h"
-#include "settings/IniHandler.h"
+#include "settings/SettingKeys.h"
 #include "settings/SettingsState.h"
 
 namespace {
@@ -38,7 +38,8 @@ void BuildColorMap(int16_t ColorChoice, int16_t BallColors, std::vector<int16_t>
 }
 
 void BuildSettingsColorMap() {
-  const ColorSources sources{PickRandomColors, [](int n) { return int32_t{ReadChosenColor(n)}; }};
+  const ColorSources sources{PickRandomColors,
+                             [](int n) { return static_cast<int32_t>(IniKey::ChooseColor.ReadNumber(n)); }};
   BuildColorMap(ColorChoice, BallColors, Colors, sources);
 }
 

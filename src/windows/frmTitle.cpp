@@ -6,7 +6,7 @@
 #include "runtime/Files.h"
 #include "runtime/Numbers.h"
 #include "runtime/Screen.h"
-#include "settings/IniHandler.h"
+#include "settings/SettingKeys.h"
 #include "settings/SettingsState.h"
 #include "support/Folders.h"
 #include "support/MainCommands.h"
@@ -182,9 +182,9 @@ void frmTitle::timUnloader_Timer() {
   const auto elapsed = static_cast<float>(now - sngStartTime + wrap);
   if (elapsed < kTitleSeconds) return;
 
-  // Read from the file, not the sound switch in memory: only an explicit "FALSE" silences
-  // the goodbye sound, and the effects switch has no say.
-  if (ReadIniValue(IniSection::Sound, IniKey::SoundOn).toUpper() != IniFlag::False)
+  // Read from the file, not the sound switch in memory: "FALSE" in any letter case
+  // silences the goodbye sound, and the effects switch has no say.
+  if (IniKey::SoundOn.ReadFlag(FlagTest::kUpperIsNotFalse))
     playsound(rt::AppFile(Folder::Sounds + QStringLiteral("Delballs.wav")), 0);
   SetMousePointer(rt::kPointerDefault);
   SendMainCommand(CommandWord::PlayTutorial);
