@@ -55,9 +55,9 @@ uint8_t DefaultProbability(int Token) {
   }
 }
 
-SpeechTable BuildSpeechCatalogue(const QString& SpeechPath, bool LearnMode) {
+SpeechTable BuildSpeechCatalogue(const QString& SpeechPath, bool learnMode) {
   SpeechTable table(static_cast<size_t>(kSpeechTokenCount) + 1);
   for (int i = 1; i <= kSpeechTokenCount; ++i) table[static_cast<size_t>(i)] = LoadEntry(SpeechPath, i);
-  if (!LearnMode) table[SpeechToken::ExplainShutUp].SpokenThisSession = true;
+  if (!learnMode) table[SpeechToken::ExplainShutUp].SpokenThisSession = true;
   return table;
 }
