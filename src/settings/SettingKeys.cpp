@@ -4,6 +4,14 @@
 #include "runtime/Numbers.h"
 #include "settings/IniHandler.h"
 
+namespace {
+
+// The texts of a flag.
+const QString kTrue = QStringLiteral("TRUE");
+const QString kFalse = QStringLiteral("FALSE");
+
+}  // namespace
+
 QString SettingDecl::Name(int n) const { return Numbered ? Key + QString::number(n) : QString(Key); }
 
 QString SettingDecl::ReadText(int n) const {
@@ -14,9 +22,9 @@ QString SettingDecl::ReadText(int n) const {
 bool SettingDecl::ReadFlag(FlagTest test, int n) const {
   const QString text = ReadText(n);
   switch (test) {
-    case FlagTest::kUpperIsTrue: return text.toUpper() == IniFlag::True;
-    case FlagTest::kNotExactlyFalse: return text != IniFlag::False;
-    case FlagTest::kUpperIsNotFalse: return text.toUpper() != IniFlag::False;
+    case FlagTest::kUpperIsTrue: return text.toUpper() == kTrue;
+    case FlagTest::kNotExactlyFalse: return text != kFalse;
+    case FlagTest::kUpperIsNotFalse: return text.toUpper() != kFalse;
   }
   return false;
 }
@@ -36,7 +44,7 @@ double SettingDecl::ReadNumber(int n) const {
 
 QString SettingDecl::Text(double value) const {
   switch (Kind) {
-    case SettingKind::kFlag: return value != 0 ? IniFlag::True : IniFlag::False;
+    case SettingKind::kFlag: return value != 0 ? kTrue : kFalse;
     case SettingKind::kByte: return rt::Str(static_cast<int64_t>(value));
     case SettingKind::kSingle: return rt::CStr(static_cast<float>(value));
     default: return rt::CStr(static_cast<int64_t>(value));

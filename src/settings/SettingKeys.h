@@ -35,12 +35,6 @@ enum class FlagTest : uint8_t {
   kUpperIsNotFalse,  // off for "FALSE" in any letter case; a missing key is on
 };
 
-// The texts of a flag in the settings file.
-namespace IniFlag {
-inline const QString True = QStringLiteral("TRUE");
-inline const QString False = QStringLiteral("FALSE");
-}  // namespace IniFlag
-
 // The sections of the settings file, in the order the default file holds them.
 namespace IniSection {
 inline constexpr QLatin1String Global("GLOBAL");
@@ -71,6 +65,7 @@ using SettingPlace =
                  HostText, TodaysDate, int16_t SpeechStatistics::*, uint8_t SpeechStatistics::*,
                  bool SpeechStatistics::*, QString SpeechStatistics::*>;
 
+// One key of the settings file.
 struct SettingDecl {
   QLatin1String Section;
   // The key as it is written; a read finds it in any letter case. A numbered key is this
