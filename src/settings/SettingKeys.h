@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <type_traits>
 #include <variant>
@@ -100,116 +101,104 @@ struct SettingDecl {
   bool WriteNumbered(int n, double value) const;
 };
 
-// The keys of the settings file. The save writes each key of kSettingsFile from its place,
-// and the load puts into its place what it can read without a rule of its own; whatever
-// needs one (the day's play time, the colour mode, the speech catalogue, the options
-// dialog's keys) reads the key by its declaration where the rule is.
+// Every key of the settings file, each declared once, in the order of the file. The save
+// writes each key that has a place from there, in this order, and the default file lists
+// its keys in this order too; the keys numbered by speech token follow, token by token, in
+// the last section. The load puts into its place what it can read without a rule of its
+// own; whatever needs one (the day's play time, the colour mode, the speech catalogue, the
+// options dialog's keys) reads the key by its declaration where the rule is.
+#define QUONK_SETTINGS_KEYS(KEY)                                                                              \
+  KEY(AllowTimeSettingsEdit, .Section = IniSection::Global, .Key = QLatin1String("ALLOWTIMESETTINGSEDIT"),     \
+      .Kind = SettingKind::kFlag, .Test = FlagTest::kUpperIsTrue, .DefaultFile = "TRUE",                       \
+      .Place = &::AllowTimeSettingsEdit)                                                                       \
+  /* The board's size and the deal's largest group take their defaults in the main window's                   \
+     layout step, which knows the limits of the screen. */                                                     \
+  KEY(GameRows, .Section = IniSection::Global, .Key = QLatin1String("GAMEROWS"), .Kind = SettingKind::kInt16, \
+      .Place = HostValue<int16_t>{&SettingsHost::GameRows, &SettingsHost::SetGameRows})                        \
+  KEY(GameColumns, .Section = IniSection::Global, .Key = QLatin1String("GAMECOLUMNS"),                         \
+      .Kind = SettingKind::kInt16,                                                                             \
+      .Place = HostValue<int16_t>{&SettingsHost::GameColumns, &SettingsHost::SetGameColumns})                  \
+  KEY(Highscore, .Section = IniSection::Global, .Key = QLatin1String("HIGHSCORE"), .Kind = SettingKind::kInt32, \
+      .DefaultFile = " 100", .Place = &::Highscore)                                                            \
+  /* Twips; 0, 0 centres the window. */                                                                        \
+  KEY(PosTop, .Section = IniSection::Global, .Key = QLatin1String("PosTop"), .Kind = SettingKind::kSingle,     \
+      .Place = HostValue<float>{&SettingsHost::WindowTop, &SettingsHost::SetWindowTop})                        \
+  KEY(PosLeft, .Section = IniSection::Global, .Key = QLatin1String("PosLeft"), .Kind = SettingKind::kSingle,   \
+      .Place = HostValue<float>{&SettingsHost::WindowLeft, &SettingsHost::SetWindowLeft})                      \
+  /* The options dialog's tab shown last. */                                                                   \
+  KEY(LastOptionsTab, .Section = IniSection::Global, .Key = QLatin1String("LASTOPTIONSTAB"),                   \
+      .Kind = SettingKind::kInt16)                                                                             \
+  /* Seconds. A value of -1 or less means no daily limit. */                                                   \
+  KEY(RestrictedTime, .Section = IniSection::Times, .Key = QLatin1String("RESTRICTEDTIME"),                    \
+      .Kind = SettingKind::kSingle, .WhenZero = 1800, .Place = &::RestrictedTime)                              \
+  /* The day of the last save; the day's play time counts only on that day. A file without                    \
+     it names a day long past. */                                                                              \
+  KEY(LastPlayDate, .Section = IniSection::Times, .Key = QLatin1String("LASTPLAYDATE"),                        \
+      .Kind = SettingKind::kDate, .WhenEmpty = "23.04.2007", .Place = TodaysDate{})                            \
+  /* Seconds played on that day: the load reads it only for today, and only under a limit. */                 \
+  KEY(PlayTime, .Section = IniSection::Times, .Key = QLatin1String("PLAYTIME"), .Kind = SettingKind::kSingle,  \
+      .Place = HostValue<float>{&SettingsHost::PlayTimeToday, nullptr})                                        \
+  KEY(AbsoluteTime, .Section = IniSection::Times, .Key = QLatin1String("ABSOLUTETIME"),                        \
+      .Kind = SettingKind::kSingle, .Place = &::AbsoluteTime)                                                  \
+  KEY(ToleranceTime, .Section = IniSection::Times, .Key = QLatin1String("TOLERANCETIME"),                      \
+      .Kind = SettingKind::kSingle, .WhenZero = 30, .Place = &::ToleranceTime)                                 \
+  KEY(BallColors, .Section = IniSection::Colors, .Key = QLatin1String("BALLCOLORS"), .Kind = SettingKind::kInt16, \
+      .WhenZero = kDefaultBallColors, .Place = &::BallColors)                                                  \
+  KEY(MaxBallsOnStart, .Section = IniSection::Colors, .Key = QLatin1String("MAXBALLSONSTART"),                 \
+      .Kind = SettingKind::kInt16,                                                                             \
+      .Place = HostValue<int16_t>{&SettingsHost::MaxBallsOnStart, &SettingsHost::SetMaxBallsOnStart})          \
+  /* The colour mode (ColorMode): the load reads it, the options dialog writes it. */                          \
+  KEY(ColorChoice, .Section = IniSection::Colors, .Key = QLatin1String("COLORCHOICE"),                         \
+      .Kind = SettingKind::kInt16)                                                                             \
+  /* The picture number of colour n (from 1) in the chosen-colour mode. */                                     \
+  KEY(ChooseColor, .Section = IniSection::Colors, .Key = QLatin1String("CHOOSECOLOR"),                         \
+      .Kind = SettingKind::kInt16, .Numbered = true)                                                           \
+  KEY(SoundOn, .Section = IniSection::Sound, .Key = QLatin1String("SOUNDON"), .Kind = SettingKind::kFlag,      \
+      .Test = FlagTest::kNotExactlyFalse, .Place = &::SoundOn)                                                 \
+  KEY(LearnMode, .Section = IniSection::Sound, .Key = QLatin1String("LEARNMODE"), .Kind = SettingKind::kFlag,  \
+      .Test = FlagTest::kUpperIsNotFalse, .Place = &::LearnMode)                                               \
+  KEY(Effects, .Section = IniSection::Sound, .Key = QLatin1String("EFFECTS"), .Kind = SettingKind::kFlag,      \
+      .Test = FlagTest::kUpperIsNotFalse, .Place = &::EffectsOn)                                               \
+  KEY(Comments, .Section = IniSection::Sound, .Key = QLatin1String("COMMENTS"), .Kind = SettingKind::kFlag,    \
+      .Test = FlagTest::kUpperIsNotFalse, .Place = &::CommentsOn)                                              \
+  /* The speech folder, relative to the program's folder; the speech catalogue reads it. */                    \
+  KEY(SpeechPath, .Section = IniSection::Speech, .Key = QLatin1String("SPEECHPATH"), .Kind = SettingKind::kText, \
+      .DefaultFile = "", .Place = HostText{&SettingsHost::SpeechPath})                                         \
+  /* The statistics of speech token n, which the speech catalogue reads. */                                    \
+  KEY(ElementCount, .Section = IniSection::Speech, .Key = QLatin1String("ELEMENTCOUNT_"),                      \
+      .Kind = SettingKind::kInt16, .Numbered = true, .DefaultFile = "", .Place = &SpeechStatistics::ElementCount) \
+  KEY(Probability, .Section = IniSection::Speech, .Key = QLatin1String("PROBABILITY_"), .Kind = SettingKind::kByte, \
+      .Numbered = true, .DefaultFile = "", .Place = &SpeechStatistics::Probability)                            \
+  KEY(RepeatsAllowed, .Section = IniSection::Speech, .Key = QLatin1String("REPEATSALLOWED_"),                  \
+      .Kind = SettingKind::kFlag, .Test = FlagTest::kUpperIsTrue, .Numbered = true, .DefaultFile = "",         \
+      .Place = &SpeechStatistics::RepeatsAllowed)                                                              \
+  /* The recordings of the token already played, "3,1". */                                                     \
+  KEY(Played, .Section = IniSection::Speech, .Key = QLatin1String("PLAYED_"), .Kind = SettingKind::kText,      \
+      .Numbered = true, .DefaultFile = "", .Place = &SpeechStatistics::Played)
+
 namespace IniKey {
-inline constexpr SettingDecl AllowTimeSettingsEdit{
-    .Section = IniSection::Global, .Key = QLatin1String("ALLOWTIMESETTINGSEDIT"), .Kind = SettingKind::kFlag,
-    .Test = FlagTest::kUpperIsTrue, .DefaultFile = "TRUE", .Place = &::AllowTimeSettingsEdit};
-// The board's size and the deal's largest group take their defaults in the main window's
-// layout step, which knows the limits of the screen.
-inline constexpr SettingDecl GameRows{
-    .Section = IniSection::Global, .Key = QLatin1String("GAMEROWS"), .Kind = SettingKind::kInt16,
-    .Place = HostValue<int16_t>{&SettingsHost::GameRows, &SettingsHost::SetGameRows}};
-inline constexpr SettingDecl GameColumns{
-    .Section = IniSection::Global, .Key = QLatin1String("GAMECOLUMNS"), .Kind = SettingKind::kInt16,
-    .Place = HostValue<int16_t>{&SettingsHost::GameColumns, &SettingsHost::SetGameColumns}};
-inline constexpr SettingDecl Highscore{
-    .Section = IniSection::Global, .Key = QLatin1String("HIGHSCORE"), .Kind = SettingKind::kInt32,
-    .DefaultFile = " 100", .Place = &::Highscore};
-// Twips; 0, 0 centres the window.
-inline constexpr SettingDecl PosTop{
-    .Section = IniSection::Global, .Key = QLatin1String("PosTop"), .Kind = SettingKind::kSingle,
-    .Place = HostValue<float>{&SettingsHost::WindowTop, &SettingsHost::SetWindowTop}};
-inline constexpr SettingDecl PosLeft{
-    .Section = IniSection::Global, .Key = QLatin1String("PosLeft"), .Kind = SettingKind::kSingle,
-    .Place = HostValue<float>{&SettingsHost::WindowLeft, &SettingsHost::SetWindowLeft}};
-// The options dialog's tab shown last.
-inline constexpr SettingDecl LastOptionsTab{
-    .Section = IniSection::Global, .Key = QLatin1String("LASTOPTIONSTAB"), .Kind = SettingKind::kInt16};
-
-// Seconds. A value of -1 or less means no daily limit.
-inline constexpr SettingDecl RestrictedTime{
-    .Section = IniSection::Times, .Key = QLatin1String("RESTRICTEDTIME"), .Kind = SettingKind::kSingle,
-    .WhenZero = 1800, .Place = &::RestrictedTime};
-// The day of the last save; the day's play time counts only on that day. A file without
-// it names a day long past.
-inline constexpr SettingDecl LastPlayDate{
-    .Section = IniSection::Times, .Key = QLatin1String("LASTPLAYDATE"), .Kind = SettingKind::kDate,
-    .WhenEmpty = "23.04.2007", .Place = TodaysDate{}};
-// Seconds played on that day: the load reads it only for today, and only under a limit.
-inline constexpr SettingDecl PlayTime{
-    .Section = IniSection::Times, .Key = QLatin1String("PLAYTIME"), .Kind = SettingKind::kSingle,
-    .Place = HostValue<float>{&SettingsHost::PlayTimeToday, nullptr}};
-inline constexpr SettingDecl AbsoluteTime{
-    .Section = IniSection::Times, .Key = QLatin1String("ABSOLUTETIME"), .Kind = SettingKind::kSingle,
-    .Place = &::AbsoluteTime};
-inline constexpr SettingDecl ToleranceTime{
-    .Section = IniSection::Times, .Key = QLatin1String("TOLERANCETIME"), .Kind = SettingKind::kSingle,
-    .WhenZero = 30, .Place = &::ToleranceTime};
-
-inline constexpr SettingDecl BallColors{
-    .Section = IniSection::Colors, .Key = QLatin1String("BALLCOLORS"), .Kind = SettingKind::kInt16,
-    .WhenZero = kDefaultBallColors, .Place = &::BallColors};
-inline constexpr SettingDecl MaxBallsOnStart{
-    .Section = IniSection::Colors, .Key = QLatin1String("MAXBALLSONSTART"), .Kind = SettingKind::kInt16,
-    .Place = HostValue<int16_t>{&SettingsHost::MaxBallsOnStart, &SettingsHost::SetMaxBallsOnStart}};
-// The colour mode (ColorMode): the load reads it, the options dialog writes it.
-inline constexpr SettingDecl ColorChoice{
-    .Section = IniSection::Colors, .Key = QLatin1String("COLORCHOICE"), .Kind = SettingKind::kInt16};
-// The picture number of colour n (from 1) in the chosen-colour mode.
-inline constexpr SettingDecl ChooseColor{
-    .Section = IniSection::Colors, .Key = QLatin1String("CHOOSECOLOR"), .Kind = SettingKind::kInt16,
-    .Numbered = true};
-
-inline constexpr SettingDecl SoundOn{
-    .Section = IniSection::Sound, .Key = QLatin1String("SOUNDON"), .Kind = SettingKind::kFlag,
-    .Test = FlagTest::kNotExactlyFalse, .Place = &::SoundOn};
-inline constexpr SettingDecl LearnMode{
-    .Section = IniSection::Sound, .Key = QLatin1String("LEARNMODE"), .Kind = SettingKind::kFlag,
-    .Test = FlagTest::kUpperIsNotFalse, .Place = &::LearnMode};
-inline constexpr SettingDecl Effects{
-    .Section = IniSection::Sound, .Key = QLatin1String("EFFECTS"), .Kind = SettingKind::kFlag,
-    .Test = FlagTest::kUpperIsNotFalse, .Place = &::EffectsOn};
-inline constexpr SettingDecl Comments{
-    .Section = IniSection::Sound, .Key = QLatin1String("COMMENTS"), .Kind = SettingKind::kFlag,
-    .Test = FlagTest::kUpperIsNotFalse, .Place = &::CommentsOn};
-
-// The speech folder, relative to the program's folder; the speech catalogue reads it.
-inline constexpr SettingDecl SpeechPath{
-    .Section = IniSection::Speech, .Key = QLatin1String("SPEECHPATH"), .Kind = SettingKind::kText,
-    .DefaultFile = "", .Place = HostText{&SettingsHost::SpeechPath}};
-// The statistics of speech token n, which the speech catalogue reads.
-inline constexpr SettingDecl ElementCount{
-    .Section = IniSection::Speech, .Key = QLatin1String("ELEMENTCOUNT_"), .Kind = SettingKind::kInt16,
-    .Numbered = true, .DefaultFile = "", .Place = &SpeechStatistics::ElementCount};
-inline constexpr SettingDecl Probability{
-    .Section = IniSection::Speech, .Key = QLatin1String("PROBABILITY_"), .Kind = SettingKind::kByte,
-    .Numbered = true, .DefaultFile = "", .Place = &SpeechStatistics::Probability};
-inline constexpr SettingDecl RepeatsAllowed{
-    .Section = IniSection::Speech, .Key = QLatin1String("REPEATSALLOWED_"), .Kind = SettingKind::kFlag,
-    .Test = FlagTest::kUpperIsTrue, .Numbered = true, .DefaultFile = "", .Place = &SpeechStatistics::RepeatsAllowed};
-// The recordings of the token already played, "3,1".
-inline constexpr SettingDecl Played{
-    .Section = IniSection::Speech, .Key = QLatin1String("PLAYED_"), .Kind = SettingKind::kText,
-    .Numbered = true, .DefaultFile = "", .Place = &SpeechStatistics::Played};
+#define QUONK_DECLARE_KEY(name, ...) inline constexpr SettingDecl name{__VA_ARGS__};
+QUONK_SETTINGS_KEYS(QUONK_DECLARE_KEY)
+#undef QUONK_DECLARE_KEY
 }  // namespace IniKey
 
-// The keys the save writes, in the order it writes them; the default file lists its keys
-// in this order too. The keys numbered by speech token follow, token by token, in the
-// last section.
-inline constexpr const SettingDecl* kSettingsFile[] = {
-    &IniKey::AllowTimeSettingsEdit, &IniKey::GameRows,     &IniKey::GameColumns,   &IniKey::Highscore,
-    &IniKey::PosTop,                &IniKey::PosLeft,      &IniKey::RestrictedTime, &IniKey::LastPlayDate,
-    &IniKey::PlayTime,              &IniKey::AbsoluteTime, &IniKey::ToleranceTime, &IniKey::BallColors,
-    &IniKey::MaxBallsOnStart,       &IniKey::SoundOn,      &IniKey::LearnMode,     &IniKey::Effects,
-    &IniKey::Comments,              &IniKey::SpeechPath,
-};
-// The statistics of one speech token, in the order of their lines.
-inline constexpr const SettingDecl* kSpeechTokenKeys[] = {&IniKey::ElementCount, &IniKey::Probability,
-                                                          &IniKey::RepeatsAllowed, &IniKey::Played};
+#define QUONK_KEY_ADDRESS(name, ...) &IniKey::name,
+inline constexpr const SettingDecl* kSettingsKeys[] = {QUONK_SETTINGS_KEYS(QUONK_KEY_ADDRESS)};
+#undef QUONK_KEY_ADDRESS
+
+// The keys the load and the save walk, in the file's order: those with a place, either
+// once (numbered false) or once per speech token (numbered true).
+template <bool numbered>
+constexpr auto KeysWithAPlace() {
+  constexpr auto walked = [](const SettingDecl* key) {
+    return key->Numbered == numbered && !std::holds_alternative<std::monostate>(key->Place);
+  };
+  std::array<const SettingDecl*, std::ranges::count_if(kSettingsKeys, walked)> keys{};
+  std::ranges::copy_if(kSettingsKeys, keys.begin(), walked);
+  return keys;
+}
+inline constexpr auto kSettingsFile = KeysWithAPlace<false>();
+inline constexpr auto kSpeechTokenKeys = KeysWithAPlace<true>();
 
 // The kind of value a place holds.
 template <class T>
