@@ -67,6 +67,7 @@ public:
     const std::string& SkipReason() const { return skipReason_; }
     const std::string& Folder() const { return folder_; }
     const std::string& Display() const { return display_; }       // e.g. ":3"
+    pid_t DisplayServer() const { return xserver_.Pid(); }
     const std::string& PulseServer() const { return pulseServer_; } // e.g. "unix:/tmp/.../native"
 
     // The environment a program on this desktop needs (DISPLAY, PULSE_SERVER, runtime folders).
