@@ -6,6 +6,7 @@
 #include "runtime/Files.h"
 #include "runtime/Numbers.h"
 #include "runtime/RuntimeError.h"
+#include "runtime/SafeRewrite.h"
 #include "settings/ColorMap.h"
 #include "settings/DefaultSettings.h"
 #include "settings/IniHandler.h"
