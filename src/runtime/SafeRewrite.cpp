@@ -107,11 +107,12 @@ QString StateFolder() {
   return base + QStringLiteral("/quonk-tirrel");
 }
 
-// The rollback copy of a file is named after the file's full path; empty when the file
-// has none (it is missing).
+// The rollback copy of a file is named after the file's full path, which a file that is
+// gone still has; empty when its folder is gone too.
 QString RollbackPath(const QString& target) {
-  const QString canonical = QFileInfo(target).canonicalFilePath();
-  if (canonical.isEmpty()) return {};
+  const QString folder = QFileInfo(FolderOf(target)).canonicalFilePath();
+  if (folder.isEmpty()) return {};
+  const QString canonical = folder + QLatin1Char('/') + QFileInfo(target).fileName();
   return StateFolder() + QLatin1Char('/') + QString::fromLatin1(Digest(QFile::encodeName(canonical)).toHex().left(32)) +
          QStringLiteral(".rollback");
 }
@@ -140,6 +141,7 @@ bool RollBack(const QString& target, const QByteArray& saved) {
   const std::optional<Rollback> rollback = Rollback::Parse(saved);
   if (!rollback) return true;
   Descriptor file(OpenForRewrite(target));
+  // A file that is gone has nothing left to put back.
   if (!file.Valid()) return errno == ENOENT;
   struct stat st {};
   if (::fstat(file.Get(), &st) != 0) return false;

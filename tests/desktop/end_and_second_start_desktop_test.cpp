@@ -101,7 +101,7 @@ TEST(DesktopEnds, OfTwoStartsAtOnceOneRunsAndALaterStartRaisesIt) {
     fs::create_directory(longRuntime);
     fs::permissions(longRuntime, fs::perms::owner_all, fs::perm_options::replace);
     std::ostringstream failures;
-    for (int pair = 0; pair < 20; ++pair) {
+    for (int pair = 0; pair < 30; ++pair) {
         auto env = run.Desk().Environment();
         if (pair % 2) env["XDG_RUNTIME_DIR"] = longRuntime.string();
         Process copies[2];
