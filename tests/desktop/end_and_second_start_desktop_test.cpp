@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "ProgramRun.h"
@@ -26,11 +25,14 @@ std::string FileText(const fs::path& path) {
     return text.str();
 }
 
-// The value of a key in the settings file's text; empty when it is not there.
+// The value of a key in the settings file's text (never on its first line, a section's);
+// empty when it is not there.
 std::string Value(const std::string& ini, const std::string& key) {
-    std::smatch match;
-    if (!std::regex_search(ini, match, std::regex("(^|\n)" + key + "=([^\r\n]*)"))) return {};
-    return match[2];
+    const std::string line = "\n" + key + "=";
+    const size_t at = ini.find(line);
+    if (at == std::string::npos) return {};
+    const size_t from = at + line.size();
+    return ini.substr(from, ini.find_first_of("\r\n", from) - from);
 }
 
 // The sockets left in a runtime folder.
