@@ -26,10 +26,10 @@ void AtProcessEnd(void (*action)());
 // The save of a close, for the end that comes with no close request: when the X11
 // display goes away (a session logged off, a display manager restarted, a remote
 // desktop closed), Qt ends the program through exit() at once, past every window's
-// close. Armed, the save runs then, before anything else of that end, once; not when a
-// close save has disarmed it, not while a file is being written (it would write over
-// it), and only in the program's run (RunProgram), not where a window is loaded without
-// one. The process then ends as Qt meant it to.
+// close. Armed, the save runs then, once, before exit() destroys anything the save
+// uses; not when a close save has disarmed it, not while a file is being written (it
+// would write over it), and only in the program's run (RunProgram), not where a window
+// is loaded without one. The process then ends as Qt meant it to.
 void ArmExitSave(std::function<void()> save);
 // A close save runs: the exit save must not run after it.
 void DisarmExitSave();

@@ -117,6 +117,7 @@ QString RollbackPath(const QString& target) {
          QStringLiteral(".rollback");
 }
 
+// Readable by the user alone, whatever the file's own permissions: it holds its bytes.
 bool SaveRollback(const QString& path, const Rollback& rollback) {
   if (path.isEmpty() || !QDir().mkpath(FolderOf(path))) return false;
   return ReplaceAtomically(path, rollback.Serialized(), {0600, std::nullopt, true});
@@ -162,18 +163,22 @@ bool RewriteInPlace(const QString& target, const QByteArray& bytes) {
   const std::optional<QByteArray> current = ReadAll(file.Get());
   if (!current) return false;
   if (*current == bytes) return true;
+  // Step 1: the room, where the file system knows how to claim it.
   const qsizetype size = bytes.size();
   const qsizetype growth = size - current->size();
   if (growth > 0 && ::fallocate(file.Get(), FALLOC_FL_KEEP_SIZE, current->size(), growth) != 0 &&
       errno != EOPNOTSUPP && errno != EINVAL)
     return false;
+  // Step 2.
   const qsizetype from = CommonPrefix(*current, bytes);
   const Rollback rollback{st.st_dev, st.st_ino, from, Digest(QByteArrayView(*current).first(from)),
                           current->sliced(from), bytes.sliced(from)};
   const QString rollbackPath = RollbackPath(target);
   const bool guarded = SaveRollback(rollbackPath, rollback);
+  // Step 3, undone at once when it fails.
   const bool written = WriteAll(file.Get(), bytes.constData() + from, size - from, from) &&
                        (growth >= 0 || ::ftruncate(file.Get(), size) == 0) && ::fdatasync(file.Get()) == 0;
+  // Step 4.
   if (guarded && (written || rollback.PutBack(file.Get())))
     RemoveRollback(rollbackPath);
   else if (guarded)

@@ -141,6 +141,8 @@ void SingleInstance::Listen(std::function<void()> onFrontRequest) {
     return;
   }
   server_ = server;
+  // The list is made before the end action is asked for, so exit() destroys it only after
+  // running the action.
   ListeningSockets().append(QFile::encodeName(runtimeFolder_ + QLatin1Char('/') + socketName_));
   AtProcessEnd(RemoveListeningSockets);
   auto* notifier = new QSocketNotifier(server_, QSocketNotifier::Read, this);
