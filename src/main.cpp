@@ -1,16 +1,18 @@
 #include <QApplication>
 
 #include "game/frmMain.h"
-#include "runtime/ErrorBox.h"
+#include "runtime/Files.h"
 #include "runtime/Menu.h"
+#include "runtime/RunLoop.h"
 #include "runtime/Screen.h"
 #include "runtime/SingleInstance.h"
+#include "settings/IniHandler.h"
 #include "windows/frmTitle.h"
 
 int main(int argc, char* argv[]) {
   const std::unique_ptr<QApplication> app = rt::OpenDesktop(argc, argv);
   // A second start of the same program folder leaves everything to the copy that runs.
-  if (!rt::BecomeOnlyInstance()) return 0;
+  if (!rt::BecomeOnlyInstance(rt::AppFile(kIniFileName))) return 0;
   rt::UseGermanQtTexts();
   rt::UseMenuBarStyle();
   ConnectMainCommands();

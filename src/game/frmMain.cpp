@@ -6,13 +6,13 @@
 
 #include "game/ScoreDisplay.h"
 #include "msgbox/MsgBoxCall.h"
-#include "runtime/ErrorBox.h"
 #include "runtime/Files.h"
 #include "runtime/Keys.h"
 #include "runtime/Menu.h"
 #include "runtime/MsgBox.h"
 #include "runtime/Numbers.h"
 #include "runtime/Random.h"
+#include "runtime/RunLoop.h"
 #include "runtime/Screen.h"
 #include "settings/ColorMap.h"
 #include "settings/IniHandler.h"
@@ -197,7 +197,7 @@ void frmMain::DesignMenus() {
 
 void frmMain::Form_Load() {
   rt::Randomize();
-  IniFile = rt::AppFile(QStringLiteral("QT.Ini"));
+  IniFile = rt::AppFile(kIniFileName);
   ReadSettings(*this);
   playTime_.ResetTick();
   InitGameDefaultsAndLayout();
@@ -206,6 +206,7 @@ void frmMain::Form_Load() {
   playTime_.SetTimeBarHeight(rt::CLng(shpTime->Height()));
   PlaceWindowAtStart();
   LoadFinished = true;
+  rt::ArmExitSave([this] { SaveSettingsOnClose(); });
 }
 
 void frmMain::InitGameDefaultsAndLayout() {
@@ -301,6 +302,11 @@ void frmMain::SetBusyPointer(bool busy) {
 
 // ---- close ----
 
+
+void frmMain::SaveSettingsOnClose() {
+  rt::DisarmExitSave();
+  SaveSettings(*this);
+}
 
 void frmMain::Form_QueryUnload(int& Cancel, int UnloadMode) {
   (void)Cancel;

@@ -8,6 +8,8 @@
 
 // Full path of the settings file; the main window sets it before anything reads it.
 extern QString IniFile;
+// The settings file's name in the program's folder.
+inline const QString kIniFileName = QStringLiteral("QT.Ini");
 
 // The value of Key in Section of IniFile without surrounding blanks; empty when
 // missing. At most 32000 characters. Never fails.

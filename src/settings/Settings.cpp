@@ -7,6 +7,7 @@
 #include "runtime/Dates.h"
 #include "runtime/Files.h"
 #include "runtime/RuntimeError.h"
+#include "runtime/SafeRewrite.h"
 #include "settings/ColorMap.h"
 #include "settings/DefaultSettings.h"
 #include "settings/IniHandler.h"
