@@ -6,7 +6,8 @@
 // - or a null sink, which renders up to two seconds ahead while no stream plays, as a
 //   sink without a clock of its own may;
 // - or a null sink that the server suspends after 5 s without a playing stream, as a
-//   desktop's own setup does with the sink it makes when there is no sound card.
+//   desktop's own setup does with the sink it makes when there is no sound card;
+// - or, for benchmarks, a PipeWire server in its place (Sink::PipeWirePipe).
 // A recorder on a sink's monitor would change the sink's latency and hide what is
 // measured, so there is none.
 #pragma once
