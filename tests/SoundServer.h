@@ -6,7 +6,8 @@
 // - or a null sink, which renders up to two seconds ahead while no stream plays, as a
 //   sink without a clock of its own may;
 // - or a null sink that the server suspends after 5 s without a playing stream, as a
-//   desktop's own setup does with the sink it makes when there is no sound card.
+//   desktop's own setup does with the sink it makes when there is no sound card;
+// - or, for benchmarks, a PipeWire server in its place (Sink::PipeWirePipe).
 // A recorder on a sink's monitor would change the sink's latency and hide what is
 // measured, so there is none.
 #pragma once
@@ -35,8 +36,9 @@ struct Recording {
   // Per read: the index of its first sample, and its arrival time minus the length of
   // everything before it (when sample 0 would have been heard).
   std::vector<std::pair<size_t, double>> marks;
-  // The index of the first sample after each restart of the server.
-  std::vector<size_t> restarts;
+  // The index of the first sample after each break in what the sink rendered: a restart
+  // of the server, or a sink that stopped while no stream played.
+  std::vector<size_t> breaks;
 
   // When sample i was heard: the sink renders each block as it falls due, so the
   // earliest arrival near i fixes the time (a late read only arrives later).
@@ -45,7 +47,10 @@ struct Recording {
   size_t IndexAt(double timeMs) const;
 };
 
-enum class Sink { Pipe, Null, SuspendingNull };
+// PipeWirePipe: a PipeWire server with its PulseAudio service and session manager (as
+// Debian's GNOME desktop has) instead, playing to a pipe sink that PipeWire's graph
+// clocks by its own timer; it renders only while a stream plays.
+enum class Sink { Pipe, Null, SuspendingNull, PipeWirePipe };
 
 // The name of the thread that reads the pipe sink's output.
 inline constexpr const char* kReaderName = "sink-reader";
@@ -71,9 +76,10 @@ class Server {
   bool Restart();
   void Kill();
 
-  // Processor time the server has used, in clock ticks.
-  long CpuTicks() const;
-  // How often a stream ran dry, by the debug log.
+  // Processor time the server has used (with PipeWire: the graph and its PulseAudio
+  // service), in ms; threads that have ended are left out.
+  double CpuMs() const;
+  // How often a stream ran dry, by PulseAudio's debug log.
   int Underruns() const;
   // Streams connected now, by pactl; -1 when it cannot tell.
   int Streams() const;
@@ -93,6 +99,11 @@ class Server {
 
  private:
   bool Start();
+  bool StartPipeWire();
+  // "unix:"'s path.
+  std::string Socket() const;
+  // Waits until maker has made path; false (and why_) when it ends or takes too long.
+  bool WaitForFile(const std::string& path, pid_t maker, const std::string& what);
   void Listen();
   void StopListening();
 
@@ -101,7 +112,9 @@ class Server {
   bool ownFolder_ = false;
   std::string folder_;
   std::string why_;
-  pid_t daemon_ = -1;
+  pid_t daemon_ = -1;  // the process that serves the socket
+  pid_t pipewire_ = -1;
+  std::vector<pid_t> helpers_;  // PipeWire's: its bus, the graph, the session manager
 
   // The pipe sink's output, read on a thread of its own into a buffer the server owns:
   // a copy of this process made by fork has no such thread, and its leak check would

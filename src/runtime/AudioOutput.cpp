@@ -23,9 +23,14 @@ constexpr size_t kFrameBytes = kChannels * sizeof(int16_t);
 // How often the server asks for more while sound plays, which is also how much it
 // passes on to the device ahead of time. A starting sound replaces everything queued
 // but that, so it decides how soon a sound is heard on a device that cannot take back
-// what it has been given: within about 10 ms, with the server at about 1 % of a core
-// while sound plays (bench/sound_output).
-constexpr int64_t kRequestUs = 10'000;
+// what it has been given: within 25 ms. It also sets the pace of a PipeWire server's
+// whole sound graph, the largest power of two of frames below it: at 25 ms (1024
+// frames at 48 kHz) the server works about 1.6 times as hard as for a plain client's
+// stream, at 10 ms (256 frames) 4.5 times; at 2048 frames it would work no harder, but a
+// starting sound could wait 43 ms (bench/sound_output --cost). PulseAudio, whose sink
+// wakes at this pace as well, works a little less than for a plain client at 25 ms and
+// twice as hard at 10 ms.
+constexpr int64_t kRequestUs = 25'000;
 // What the server holds of the stream beyond that: how long the program may be kept
 // from refilling it before the sound breaks up. A starting sound overwrites it, so it
 // costs nothing in how soon a sound is heard. With one busy loop on every processor,
