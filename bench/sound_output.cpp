@@ -4,18 +4,26 @@
 // is its return against the heard end; dropouts are the server's own underrun reports
 // and breaks in a tone that never falls silent. Also the server's processor time while
 // sound plays, the program's idle ticks, and the first sound after a quiet while.
-// Run: build/bench/sound_output [--load] (needs pulseaudio; starts and stops its own).
-//   --load   one busy loop per processor runs beside the narration and the tone.
-//   --null   null sinks instead: how late a sound ends after pauses of play, on a sink
-//            that renders ahead while nothing plays and on one the server suspends.
+// Run: build/bench/sound_output [--load] [--pipewire] (needs pulseaudio, or pipewire,
+// pipewire-pulse, wireplumber and dbus-daemon; starts and stops its own server).
+//   --load      one busy loop per processor runs beside the narration and the tone.
+//   --pipewire  a PipeWire server with its PulseAudio service in place of PulseAudio,
+//               playing to a pipe sink that its graph's timer clocks.
+//   --null      null sinks instead: how late a sound ends after pauses of play, on a sink
+//               that renders ahead while nothing plays and on one the server suspends.
+//   --cost [--rounds=N] [--files=N]  the server's processor time while the tutorial's
+//               narration (its first N recordings) plays, against paplay's, N rounds.
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <numeric>
 #include <thread>
 
@@ -157,6 +165,71 @@ int NullSinkRun(rt::SoundDevice& device, const QString& tone, int toneMs) {
   return 0;
 }
 
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t mid = values.size() / 2;
+  return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+// The share of a core the server used while `play` ran.
+double ServerShare(const soundserver::Server& server, const std::function<void()>& play) {
+  const double cpuBefore = server.CpuMs();
+  const double before = NowMs();
+  play();
+  return (server.CpuMs() - cpuBefore) * 100 / (NowMs() - before);
+}
+
+// The server's processor time while the tutorial's narration plays through the output,
+// against a plain client (paplay with the server's default buffer) playing the same
+// recordings as one file, in turn, round after round. Each round of the output opens
+// its stream anew and closes it at the end, so that the plain client plays alone.
+int CostRun(soundserver::Sink sink, int rounds, int files) {
+  soundserver::Server server(sink);
+  if (!server.Ok()) {
+    std::printf("no sound server: %s\n", server.Why().c_str());
+    return 1;
+  }
+  server.PointThisProcessHere();
+  const QDir folder(rt::AppPath() + "/tutorial");
+  QStringList narration = folder.entryList({"tut*.wav"}, QDir::Files, QDir::Name);
+  if (files > 0) narration = narration.mid(0, files);
+  std::vector<int16_t> all;
+  int rate = 0;
+  for (const QString& name : narration) {
+    const auto recording = rt::LoadWav(folder.filePath(name));
+    if (!recording || recording->bitsPerSample != 16 || recording->channels != 1) return 1;
+    rate = recording->sampleRate;
+    const auto* samples = reinterpret_cast<const int16_t*>(recording->samples.constData());
+    all.insert(all.end(), samples, samples + recording->samples.size() / 2);
+  }
+  QTemporaryDir dir;
+  const QString whole = dir.filePath("narration.wav");
+  testwav::WriteSamples(whole, all, rate);
+  std::vector<double> output, plain, ratios;
+  for (int round = 0; round < rounds; ++round) {
+    output.push_back(ServerShare(server, [&] {
+      rt::SystemSoundDevice device;
+      for (const QString& name : narration) device.Play(folder.filePath(name), rt::PlayMode::Sync);
+    }));
+    rt::WaitMs(500);
+    plain.push_back(ServerShare(server, [&] {
+      pid_t paplay = soundserver::Spawn({"paplay", whole.toStdString()});
+      waitpid(paplay, nullptr, 0);
+    }));
+    ratios.push_back(output.back() / plain.back());
+    std::printf("round %d: server %.2f %% of a core for the output, %.2f %% for paplay: %.2fx\n", round + 1,
+                output.back(), plain.back(), ratios.back());
+    rt::WaitMs(500);
+  }
+  std::printf("%s, %zu recordings (%.1f s), median of %d rounds: output %.2f %%, paplay %.2f %%: %.2fx "
+              "(median of the rounds' ratios %.2fx)\n",
+              sink == soundserver::Sink::PipeWirePipe ? "PipeWire" : "PulseAudio", size_t(narration.size()),
+              all.size() / double(rate), rounds, Median(output), Median(plain), Median(output) / Median(plain),
+              Median(ratios));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -174,10 +247,20 @@ int main(int argc, char** argv) {
   testwav::WriteTone(longTone, 10000, 440);
   const QString setball = rt::AppPath() + "/sounds/setball.wav";
   rt::SoundDevice& device = rt::CurrentSoundDevice();
-  if (QCoreApplication::arguments().contains("--null")) return NullSinkRun(device, tone, 400);
+  const QStringList args = QCoreApplication::arguments();
+  if (args.contains("--null")) return NullSinkRun(device, tone, 400);
+  const bool pipeWire = args.contains("--pipewire");
+  const soundserver::Sink sink = pipeWire ? soundserver::Sink::PipeWirePipe : soundserver::Sink::Pipe;
+  const auto number = [&](const QString& option, int otherwise) {
+    for (const QString& arg : args)
+      if (arg.startsWith(option + "=")) return arg.mid(option.size() + 1).toInt();
+    return otherwise;
+  };
+  if (args.contains("--cost")) return CostRun(sink, number("--rounds", 5), number("--files", 0));
 
-  soundserver::Server server(soundserver::Sink::Pipe, {}, true);
-  if (!server.Ok() || !server.WaitUntilHearing()) {
+  soundserver::Server server(sink, {}, true);
+  // PipeWire's sink is silent until a stream plays.
+  if (!server.Ok() || (!pipeWire && !server.WaitUntilHearing())) {
     std::printf("no pipe sink to listen to: %s\n", server.Why().c_str());
     return 1;
   }
@@ -250,23 +333,25 @@ int main(int argc, char** argv) {
     std::printf("%-46s %d underruns%s\n", "60 \"setball\" 50 ms apart, then a sync tone", server.Underruns() - dealBefore,
                 loaded ? " (busy loops on every processor)" : "");
     const int underrunsBefore = server.Underruns();
-    const long serverBefore = server.CpuTicks();
+    const double serverBefore = server.CpuMs();
     const double call = NowMs();
     device.Play(longTone, rt::PlayMode::Sync);
     const double returned = NowMs();
-    const long serverTicks = server.CpuTicks() - serverBefore;
+    const double serverMs = server.CpuMs() - serverBefore;
     heard = server.Heard();
     const std::vector<double> onsets = soundserver::FindOnsets(heard, Opening(longTone));
     const auto onset = std::find_if(onsets.begin(), onsets.end(), [&](double t) { return t >= call - kOnsetSlackMs; });
-    const double start = onset == onsets.end() ? call : *onset;
+    const size_t start = heard.IndexAt(onset == onsets.end() ? call : *onset);
+    constexpr size_t kFramesPerMs = soundserver::Recording::kRate / 1000;
     std::printf("%-46s %.2f %% of a core; %d underruns, %d gaps%s\n", "10 s tone: server CPU",
-                serverTicks * 100.0 / sysconf(_SC_CLK_TCK) / ((returned - call) / 1000),
-                server.Underruns() - underrunsBefore, soundserver::Gaps(heard, start + 5, start + 9990),
+                serverMs * 100 / (returned - call),
+                server.Underruns() - underrunsBefore,
+                soundserver::Gaps(heard.samples, start + 5 * kFramesPerMs, start + 9990 * kFramesPerMs),
                 loaded ? " (busy loops on every processor)" : "");
 
     const QDir folder(rt::AppPath() + "/tutorial");
     const int before = server.Underruns();
-    const long tutorialServerBefore = server.CpuTicks();
+    const double tutorialServerBefore = server.CpuMs();
     double sumMs = 0, longestOverMs = 0;
     const double first = NowMs();
     // The recordings end in a little silence of their own, so each call is held against
@@ -283,9 +368,11 @@ int main(int argc, char** argv) {
     std::printf("%-46s %d underruns; %.0f ms for %.0f ms of recordings; longest call over its length %.1f ms; "
                 "server CPU %.2f %% of a core\n",
                 "tutorial narration in a row", server.Underruns() - before, tookMs, sumMs, longestOverMs,
-                (server.CpuTicks() - tutorialServerBefore) * 100.0 / sysconf(_SC_CLK_TCK) / (tookMs / 1000));
+                (server.CpuMs() - tutorialServerBefore) * 100 / tookMs);
   }
 
+  // The rest restarts and stops a PulseAudio server.
+  if (pipeWire) return 0;
   // The server goes away while a sound plays, and comes back.
   device.Play(tone, rt::PlayMode::Async);
   rt::WaitMs(100);

@@ -2,17 +2,19 @@
 
 #include "game/frmMain.h"
 #include "runtime/DesktopScale.h"
-#include "runtime/ErrorBox.h"
+#include "runtime/Files.h"
 #include "runtime/Menu.h"
+#include "runtime/RunLoop.h"
 #include "runtime/Screen.h"
 #include "runtime/SingleInstance.h"
+#include "settings/IniHandler.h"
 #include "windows/frmTitle.h"
 
 int main(int argc, char* argv[]) {
   const std::unique_ptr<QApplication> app = rt::OpenDesktop(argc, argv);
-  rt::FitLayoutToScreen(LargestWindows());
   // A second start of the same program folder leaves everything to the copy that runs.
-  if (!rt::BecomeOnlyInstance()) return 0;
+  if (!rt::BecomeOnlyInstance(rt::AppFile(kIniFileName))) return 0;
+  rt::FitLayoutToScreen(LargestWindows());
   rt::UseGermanQtTexts();
   rt::UseMenuBarStyle();
   ConnectMainCommands();

@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,7 +19,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 extern char** environ;
 
@@ -28,6 +28,8 @@ namespace {
 
 constexpr int kChannels = 2;
 constexpr const char* kSinkName = "testsink";
+// How much later than due a block may come before the sink is taken to have stopped.
+constexpr double kBreakMs = 100;
 
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -117,10 +119,10 @@ void Stop(pid_t& pid, int graceMs) {
 }
 
 double Recording::TimeOf(size_t i) const {
-  // A restarted server renders from an origin of its own.
-  const auto after = std::upper_bound(restarts.begin(), restarts.end(), i);
-  const size_t from = after == restarts.begin() ? 0 : *(after - 1);
-  const size_t to = after == restarts.end() ? samples.size() : *after;
+  // After a break the sink renders from an origin of its own.
+  const auto after = std::upper_bound(breaks.begin(), breaks.end(), i);
+  const size_t from = after == breaks.begin() ? 0 : *(after - 1);
+  const size_t to = after == breaks.end() ? samples.size() : *after;
   constexpr size_t kNear = kRate / 2;
   double origin = 1e300;
   for (const auto& [start, at] : marks) {
@@ -156,7 +158,7 @@ Server::Server(Sink sink, std::string folder, bool debugLog) : sink_(sink), debu
   std::filesystem::create_directories(folder_, ignored);
   std::filesystem::permissions(folder_, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
                                ignored);
-  if (sink_ == Sink::Pipe) {
+  if (sink_ == Sink::Pipe || sink_ == Sink::PipeWirePipe) {
     const std::string fifo = folder_ + "/sink.fifo";
     if (mkfifo(fifo.c_str(), 0600) != 0 && errno != EEXIST) {
       why_ = "cannot make the sink's FIFO";
@@ -171,21 +173,37 @@ Server::Server(Sink sink, std::string folder, bool debugLog) : sink_(sink), debu
 }
 
 Server::~Server() {
-  Stop(daemon_);
+  Kill();
   StopListening();
   std::error_code ignored;
   if (ownFolder_) std::filesystem::remove_all(folder_, ignored);
 }
 
-std::string Server::Address() const { return "unix:" + folder_ + "/native"; }
+std::string Server::Address() const { return "unix:" + Socket(); }
+
+std::string Server::Socket() const { return folder_ + (sink_ == Sink::PipeWirePipe ? "/pulse/native" : "/native"); }
 
 void Server::PointThisProcessHere() const {
   setenv("PULSE_SERVER", Address().c_str(), 1);
   setenv("PULSE_RUNTIME_PATH", folder_.c_str(), 1);
 }
 
+bool Server::WaitForFile(const std::string& path, pid_t maker, const std::string& what) {
+  const double deadline = NowMs() + 10000;
+  while (!std::filesystem::exists(path)) {
+    if (waitpid(maker, nullptr, WNOHANG) == maker || NowMs() > deadline) {
+      why_ = what + " did not start (see " + folder_ + "/server.log)";
+      Kill();
+      return false;
+    }
+    Sleep(10);
+  }
+  return true;
+}
+
 bool Server::Start() {
-  const std::string socket = folder_ + "/native";
+  if (sink_ == Sink::PipeWirePipe) return StartPipeWire();
+  const std::string socket = Socket();
   std::filesystem::remove(socket);
   const std::string script = folder_ + "/server.pa";
   {
@@ -211,41 +229,81 @@ bool Server::Start() {
     return false;
   }
   // The server is ready once its socket exists.
-  const double deadline = NowMs() + 10000;
-  while (!std::filesystem::exists(socket)) {
-    if (waitpid(daemon_, nullptr, WNOHANG) == daemon_ || NowMs() > deadline) {
-      why_ = "pulseaudio did not start (see " + folder_ + "/server.log)";
-      Stop(daemon_);
+  return WaitForFile(socket, daemon_, "pulseaudio");
+}
+
+bool Server::StartPipeWire() {
+  // A session bus of its own, which the session manager needs; files and sockets in
+  // the folder; no configuration but the installed one.
+  const std::map<std::string, std::string> env{{"HOME", folder_},
+                                               {"XDG_RUNTIME_DIR", folder_},
+                                               {"XDG_CONFIG_HOME", folder_ + "/config"},
+                                               {"XDG_STATE_HOME", folder_ + "/state"},
+                                               {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + folder_ + "/bus"}};
+  const std::string log = folder_ + "/server.log";
+  const std::vector<std::pair<std::vector<std::string>, std::string>> steps{
+      {{"dbus-daemon", "--session", "--nofork", "--address=unix:path=" + folder_ + "/bus"}, folder_ + "/bus"},
+      {{"pipewire"}, folder_ + "/pipewire-0"},
+      {{"wireplumber"}, {}},
+      {{"pipewire-pulse"}, Socket()}};
+  for (const auto& [args, ready] : steps) {
+    const pid_t pid = Spawn(args, env, log);
+    if (pid < 0) {
+      why_ = "cannot start " + args[0] + " (is it installed?)";
+      Kill();
       return false;
     }
-    Sleep(10);
+    if (args[0] == "pipewire-pulse") daemon_ = pid;
+    else helpers_.push_back(pid);
+    if (args[0] == "pipewire") pipewire_ = pid;
+    if (!ready.empty() && !WaitForFile(ready, pid, args[0])) return false;
+  }
+  const std::map<std::string, std::string> client{{"PULSE_SERVER", Address()}};
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"pactl", "load-module", "module-pipe-sink", "sink_name=" + std::string(kSinkName),
+                                 "file=" + folder_ + "/sink.fifo", "format=s16le",
+                                 "rate=" + std::to_string(Recording::kRate), "channels=" + std::to_string(kChannels)},
+        std::vector<std::string>{"pactl", "set-default-sink", kSinkName}}) {
+    pid_t pid = Spawn(command, client, log);
+    int status = -1;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || status != 0) {
+      why_ = "the PipeWire server took no pipe sink (see " + log + ")";
+      Kill();
+      return false;
+    }
   }
   return true;
 }
 
 bool Server::Restart() {
-  Stop(daemon_);
+  Kill();
   {
     std::lock_guard guard(lock_);
-    heard_.restarts.push_back(heard_.samples.size());
+    heard_.breaks.push_back(heard_.samples.size());
   }
   return Start();
 }
 
-void Server::Kill() { Stop(daemon_); }
+void Server::Kill() {
+  Stop(daemon_);
+  // The session manager and the graph before the bus they talk on.
+  for (auto helper = helpers_.rbegin(); helper != helpers_.rend(); ++helper) Stop(*helper);
+  helpers_.clear();
+  pipewire_ = -1;
+}
 
-long Server::CpuTicks() const {
-  std::ifstream stat("/proc/" + std::to_string(daemon_) + "/stat");
-  std::string line;
-  if (daemon_ <= 0 || !std::getline(stat, line)) return -1;
-  // The fields after the command's name, which ends with the last ")".
-  std::istringstream fields(line.substr(line.rfind(')') + 2));
-  std::string field;
-  long ticks = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14 || i == 15) ticks += std::stol(field);
+double Server::CpuMs() const {
+  double ns = 0;
+  for (const pid_t pid : {daemon_, pipewire_}) {
+    if (pid <= 0) continue;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+      std::ifstream stat(task.path() / "schedstat");
+      double taskNs = 0;
+      if (stat >> taskNs) ns += taskNs;
+    }
   }
-  return ticks;
+  return ns / 1e6;
 }
 
 int Server::Underruns() const {
@@ -275,16 +333,20 @@ void Server::Listen() {
     if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
     if (fds[1].revents) return;
     if (!(fds[0].revents & POLLIN)) continue;
+    // Read under the lock, so that a frame is always either in the FIFO or in what was
+    // heard (Rendered).
+    std::lock_guard guard(lock_);
     std::vector<int16_t>& block = readBuffer_;
     const ssize_t got = read(fifo_, block.data(), block.size() * sizeof(int16_t));
     if (got <= 0) continue;
     const double now = NowMs();
     const size_t frames = static_cast<size_t>(got) / (kChannels * sizeof(int16_t));
-    std::lock_guard guard(lock_);
     std::vector<int16_t>& samples = heard_.samples;
     // The sink renders a block as it falls due; a read that follows another at once
-    // holds the rest of that block, not a block of its own.
+    // holds the rest of that block, not a block of its own, and one far later than due
+    // follows a while in which the sink rendered nothing.
     const size_t first = samples.size();
+    if (!heard_.marks.empty() && now > heard_.TimeOf(first) + kBreakMs) heard_.breaks.push_back(first);
     if (now - lastRead_ > 2) heard_.marks.emplace_back(first, now - first * 1000.0 / Recording::kRate);
     lastRead_ = now;
     for (size_t f = 0; f < frames; ++f) samples.push_back(block[f * kChannels]);
@@ -317,20 +379,29 @@ Recording Server::Heard() const {
   return heard_;
 }
 
-bool Server::WaitUntilHearing(int timeoutMs) const {
+size_t Server::Rendered() const {
+  std::lock_guard guard(lock_);
+  int pending = 0;
+  if (fifo_ < 0 || ioctl(fifo_, FIONREAD, &pending) != 0) pending = 0;
+  return heard_.samples.size() + static_cast<size_t>(pending) / (kChannels * sizeof(int16_t));
+}
+
+bool Server::WaitUntilHeard(size_t frames, int timeoutMs) const {
   const double until = NowMs() + timeoutMs;
   while (NowMs() < until) {
     {
       std::lock_guard guard(lock_);
-      if (heard_.samples.size() > Recording::kRate / 20) return true;
+      if (heard_.samples.size() >= frames) return true;
     }
     Sleep(5);
   }
   return false;
 }
 
+bool Server::WaitUntilHearing(int timeoutMs) const { return WaitUntilHeard(Recording::kRate / 20, timeoutMs); }
+
 bool Server::RecordTo(const std::string& wavFile) {
-  if (sink_ != Sink::Pipe) return false;
+  if (fifo_ < 0) return false;
   std::lock_guard guard(lock_);
   wav_ = open(wavFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (wav_ < 0) return false;
@@ -338,13 +409,13 @@ bool Server::RecordTo(const std::string& wavFile) {
   return write(wav_, header.data(), header.size()) == static_cast<ssize_t>(header.size());
 }
 
-std::vector<double> FindOnsets(const Recording& heard, const std::vector<int16_t>& opening, double minScore) {
-  const std::vector<int16_t>& recording = heard.samples;
-  std::vector<double> onsets;
-  const size_t n = opening.size();
-  if (n == 0 || recording.size() < n) return onsets;
-  double openingEnergy = 0;
-  for (int16_t s : opening) openingEnergy += double(s) * s;
+std::vector<size_t> FindMatches(const std::vector<int16_t>& recording, const std::vector<int16_t>& part,
+                                double minScore) {
+  std::vector<size_t> matches;
+  const size_t n = part.size();
+  if (n == 0 || recording.size() < n) return matches;
+  double partEnergy = 0;
+  for (int16_t s : part) partEnergy += double(s) * s;
   double windowEnergy = 0;
   for (size_t i = 0; i < n; ++i) windowEnergy += double(recording[i]) * recording[i];
   size_t lastHit = 0;
@@ -354,20 +425,26 @@ std::vector<double> FindOnsets(const Recording& heard, const std::vector<int16_t
       windowEnergy += double(recording[start + n - 1]) * recording[start + n - 1] -
                       double(recording[start - 1]) * recording[start - 1];
     }
-    if (windowEnergy < openingEnergy * 0.25) continue;
+    if (windowEnergy < partEnergy * 0.25) continue;
     double dot = 0;
-    for (size_t i = 0; i < n; ++i) dot += double(recording[start + i]) * opening[i];
-    const double score = dot / std::sqrt(openingEnergy * windowEnergy);
+    for (size_t i = 0; i < n; ++i) dot += double(recording[start + i]) * part[i];
+    const double score = dot / std::sqrt(partEnergy * windowEnergy);
     if (score < minScore) continue;
-    // One onset per match: a later hit within the opening's length belongs to it.
+    // One match per playback: a later hit within the part's length belongs to it.
     if (haveHit && start - lastHit < n) {
       lastHit = start;
       continue;
     }
-    onsets.push_back(heard.TimeOf(start));
+    matches.push_back(start);
     lastHit = start;
     haveHit = true;
   }
+  return matches;
+}
+
+std::vector<double> FindOnsets(const Recording& heard, const std::vector<int16_t>& opening, double minScore) {
+  std::vector<double> onsets;
+  for (size_t start : FindMatches(heard.samples, opening, minScore)) onsets.push_back(heard.TimeOf(start));
   return onsets;
 }
 
@@ -379,13 +456,13 @@ std::optional<double> LastSoundEnd(const Recording& heard, double fromMs, double
   return std::nullopt;
 }
 
-int Gaps(const Recording& heard, double fromMs, double toMs, double minMs) {
+int Gaps(const std::vector<int16_t>& samples, size_t from, size_t to, double minMs) {
   const size_t minRun = static_cast<size_t>(minMs * Recording::kRate / 1000);
-  const size_t to = std::min(heard.IndexAt(toMs), heard.samples.size());
+  to = std::min(to, samples.size());
   int gaps = 0;
   size_t run = 0;
-  for (size_t i = heard.IndexAt(fromMs); i < to; ++i) {
-    run = heard.samples[i] == 0 ? run + 1 : 0;
+  for (size_t i = from; i < to; ++i) {
+    run = samples[i] == 0 ? run + 1 : 0;
     if (run == minRun) ++gaps;
   }
   return gaps;

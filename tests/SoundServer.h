@@ -6,7 +6,8 @@
 // - or a null sink, which renders up to two seconds ahead while no stream plays, as a
 //   sink without a clock of its own may;
 // - or a null sink that the server suspends after 5 s without a playing stream, as a
-//   desktop's own setup does with the sink it makes when there is no sound card.
+//   desktop's own setup does with the sink it makes when there is no sound card;
+// - or, for benchmarks, a PipeWire server in its place (Sink::PipeWirePipe).
 // A recorder on a sink's monitor would change the sink's latency and hide what is
 // measured, so there is none.
 #pragma once
@@ -35,8 +36,9 @@ struct Recording {
   // Per read: the index of its first sample, and its arrival time minus the length of
   // everything before it (when sample 0 would have been heard).
   std::vector<std::pair<size_t, double>> marks;
-  // The index of the first sample after each restart of the server.
-  std::vector<size_t> restarts;
+  // The index of the first sample after each break in what the sink rendered: a restart
+  // of the server, or a sink that stopped while no stream played.
+  std::vector<size_t> breaks;
 
   // When sample i was heard: the sink renders each block as it falls due, so the
   // earliest arrival near i fixes the time (a late read only arrives later).
@@ -45,7 +47,10 @@ struct Recording {
   size_t IndexAt(double timeMs) const;
 };
 
-enum class Sink { Pipe, Null, SuspendingNull };
+// PipeWirePipe: a PipeWire server with its PulseAudio service and session manager (as
+// Debian's GNOME desktop has) instead, playing to a pipe sink that PipeWire's graph
+// clocks by its own timer; it renders only while a stream plays.
+enum class Sink { Pipe, Null, SuspendingNull, PipeWirePipe };
 
 // The name of the thread that reads the pipe sink's output.
 inline constexpr const char* kReaderName = "sink-reader";
@@ -71,15 +76,22 @@ class Server {
   bool Restart();
   void Kill();
 
-  // Processor time the server has used, in clock ticks.
-  long CpuTicks() const;
-  // How often a stream ran dry, by the debug log.
+  // Processor time the server has used (with PipeWire: the graph and its PulseAudio
+  // service), in ms; threads that have ended are left out.
+  double CpuMs() const;
+  // How often a stream ran dry, by PulseAudio's debug log.
   int Underruns() const;
   // Streams connected now, by pactl; -1 when it cannot tell.
   int Streams() const;
 
   // What the pipe sink has rendered so far.
   Recording Heard() const;
+  // Frames the pipe sink has rendered so far, read or still in its FIFO: a frame among
+  // them has been played, however late the reading.
+  size_t Rendered() const;
+  // Waits until `frames` frames of the pipe sink's output have been read; false when
+  // they never are.
+  bool WaitUntilHeard(size_t frames, int timeoutMs = 3000) const;
   // Waits until the pipe sink's output arrives; false when it never does.
   bool WaitUntilHearing(int timeoutMs = 3000) const;
   // Writes what the pipe sink renders from now on to a WAV file as well (16-bit stereo).
@@ -87,6 +99,11 @@ class Server {
 
  private:
   bool Start();
+  bool StartPipeWire();
+  // "unix:"'s path.
+  std::string Socket() const;
+  // Waits until maker has made path; false (and why_) when it ends or takes too long.
+  bool WaitForFile(const std::string& path, pid_t maker, const std::string& what);
   void Listen();
   void StopListening();
 
@@ -95,7 +112,9 @@ class Server {
   bool ownFolder_ = false;
   std::string folder_;
   std::string why_;
-  pid_t daemon_ = -1;
+  pid_t daemon_ = -1;  // the process that serves the socket
+  pid_t pipewire_ = -1;
+  std::vector<pid_t> helpers_;  // PipeWire's: its bus, the graph, the session manager
 
   // The pipe sink's output, read on a thread of its own into a buffer the server owns:
   // a copy of this process made by fork has no such thread, and its leak check would
@@ -123,15 +142,19 @@ pid_t Spawn(const std::vector<std::string>& args, const std::map<std::string, st
 // Asks pid to end (SIGTERM), forces it (SIGKILL) after graceMs, and reaps it.
 void Stop(pid_t& pid, int graceMs = 3000);
 
-// Where a sound's opening appears in a recording: the starts of matches of opening
-// (normalised correlation at least minScore), in ms on the steady clock.
+// Where a part of a sound appears in samples: the indices where matches of part start
+// (normalised correlation at least minScore), one per match.
+std::vector<size_t> FindMatches(const std::vector<int16_t>& samples, const std::vector<int16_t>& part,
+                                double minScore = 0.8);
+// Where a sound's opening appears in a recording: the starts of matches of opening, in ms
+// on the steady clock.
 std::vector<double> FindOnsets(const Recording& heard, const std::vector<int16_t>& opening, double minScore = 0.8);
 // The end of the last sound heard between fromMs and toMs: the time after the last
 // sample louder than threshold.
 std::optional<double> LastSoundEnd(const Recording& heard, double fromMs, double toMs, int threshold = 200);
-// Breaks in a sound heard between fromMs and toMs: runs of at least minMs of digital
-// silence, which a recording that never falls silent shows only where the stream ran dry.
-int Gaps(const Recording& heard, double fromMs, double toMs, double minMs = 1.0);
+// Breaks in a sound in samples[from, to): runs of at least minMs of digital silence,
+// which a recording that never falls silent shows only where the stream ran dry.
+int Gaps(const std::vector<int16_t>& samples, size_t from, size_t to, double minMs = 1.0);
 // A mono 16-bit recording at rate as the sink renders it, by linear interpolation.
 std::vector<int16_t> Resampled(const int16_t* samples, size_t count, int rate);
 

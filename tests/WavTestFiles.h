@@ -61,14 +61,31 @@ inline std::vector<int16_t> ToneSamples(int lengthMs, double hz, int rate = 2205
   return samples;
 }
 
-// A file of ToneSamples.
-inline void WriteTone(const QString& path, int lengthMs, double hz, int rate = 22050) {
-  const std::vector<int16_t> samples = ToneSamples(lengthMs, hz, rate);
+// The samples of a mono 16-bit noise at rate, the same for the same seed. No stretch of it
+// looks like another, so where it was heard can be told to the sample: its opening and
+// its closing each match once per playback.
+inline std::vector<int16_t> NoiseSamples(int lengthMs, uint32_t seed, int rate = 44100) {
+  std::vector<int16_t> samples(static_cast<size_t>(rate) * lengthMs / 1000);
+  uint32_t state = seed;
+  for (int16_t& sample : samples) {
+    state = state * 1664525u + 1013904223u;
+    sample = static_cast<int16_t>(static_cast<int>(state >> 16) % 24001 - 12000);
+  }
+  return samples;
+}
+
+// A mono 16-bit file of samples at rate.
+inline void WriteSamples(const QString& path, const std::vector<int16_t>& samples, int rate) {
   QByteArray image = Image({rate, 1, 16}, static_cast<int>(samples.size()));
   std::memcpy(image.data() + image.size() - samples.size() * 2, samples.data(), samples.size() * 2);
   QFile file(path);
   file.open(QIODevice::WriteOnly);
   file.write(image);
+}
+
+// A file of ToneSamples.
+inline void WriteTone(const QString& path, int lengthMs, double hz, int rate = 22050) {
+  WriteSamples(path, ToneSamples(lengthMs, hz, rate), rate);
 }
 
 }  // namespace testwav

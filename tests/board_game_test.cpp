@@ -161,8 +161,8 @@ TEST(BoardGame, RandomGamesKeepBoardHistoryAndPicturesConsistent) {
 
     auto apply = [&](const MoveOutcome& m) {
       for (int16_t p : m.RemovedPics) pictures.at(p).Visible = false;
-      for (const auto* moves : {&m.Fall.Moves, &m.Closing.Moves})
-        for (const BallMove& b : *moves) {
+      for (const auto* ballMoves : {&m.Fall.Moves, &m.Closing.Moves})
+        for (const BallMove& b : *ballMoves) {
           pictures.at(b.PicIndex).Left = b.Left;
           pictures.at(b.PicIndex).Top = b.Top;
         }

@@ -10,6 +10,7 @@
 #include "ProgramEnd.h"
 #include "runtime/ErrorBox.h"
 #include "runtime/MsgBox.h"
+#include "runtime/RunLoop.h"
 
 namespace {
 

@@ -9,11 +9,13 @@
 #include <QFile>
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <random>
 
 #include "TempFolder.h"
 #include "runtime/Files.h"
 #include "runtime/Profile.h"
+#include "runtime/SafeRewrite.h"
 
 namespace {
 
@@ -43,6 +45,16 @@ class StateFolder {
   // The rollback copies and their temporary files left in it.
   QStringList Left() const {
     return QDir(dir_.Path("quonk-tirrel")).entryList(QDir::Files | QDir::Hidden | QDir::System);
+  }
+  // Their permission bits.
+  QList<uint> Modes() const {
+    QList<uint> modes;
+    for (const QString& name : Left()) {
+      struct stat st {};
+      ::stat(QFile::encodeName(dir_.Path("quonk-tirrel/" + name)).constData(), &st);
+      modes << (st.st_mode & 07777);
+    }
+    return modes;
   }
 
  private:
@@ -244,6 +256,15 @@ TEST(ProfileWrite, LinksKeepPointingAtTheFileThatIsWritten) {
   QFile::remove(target);
   ASSERT_TRUE(rt::WriteProfileString("A", "K", "2", dir.Path("chain.ini")));
   EXPECT_EQ(TempFolder::Get(target), "[A]\r\nK=2\r\n");
+  // A link of another user's, put where others may write, is not followed: the file it
+  // points to is not written. (Only root can give a link away.)
+  if (::geteuid() != 0) return;
+  const QString planted = dir.Path("QT.Ini");
+  QFile::remove(planted);
+  ASSERT_TRUE(QFile::link(target, planted));
+  ASSERT_EQ(::lchown(QFile::encodeName(planted).constData(), 65534, 65534), 0);
+  EXPECT_FALSE(rt::WriteProfileString("A", "K", "3", planted));
+  EXPECT_EQ(TempFolder::Get(target), "[A]\r\nK=2\r\n");
 }
 
 // A FIFO or device named like the file is never opened for good: reads are empty and
@@ -377,66 +398,152 @@ TEST(ProfileWrite, AKilledSaveLeavesAWholeFile) {
   EXPECT_EQ(FolderEntries(dir.Folder()), QStringList{"QT.Ini"}) << "a start clears what the kills left";
 }
 
-// An in-place save (the file is hard-linked) cut short at any byte of its rewrite: here
-// the file size limit kills it there. The next start puts the old contents back to the
-// byte and drops the rollback copy; a file written by another save since stays as it is.
-TEST(ProfileWrite, AnInPlaceSaveCutShortIsRolledBackAtTheNextStart) {
-  TempFolder dir;
-  const StateFolder state;
-  const QString ini = dir.Path("QT.Ini");
-  QByteArray notes;
-  while (notes.size() < 64 * 1024) notes += "; a parent's notes, line " + QByteArray::number(notes.size()) + "\r\n";
-  TempFolder::Put(ini, notes);
-  ASSERT_EQ(::link(QFile::encodeName(ini).constData(), QFile::encodeName(dir.Path("hard.ini")).constData()), 0);
-  const auto save = [&](const QString& value) {
+namespace {
+
+// Runs work in a child process whose writes past limit bytes of a file fail: with killed,
+// the kernel kills it there, as a kill at that byte would; without, the write reports an
+// error, as a full or failing disk would. The child's exit code; -1 when it was killed
+// there.
+int WithWritesCutAt(qsizetype limit, bool killed, const std::function<int()>& work) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, killed ? SIG_DFL : SIG_IGN);
+    const struct rlimit size{static_cast<rlim_t>(limit), RLIM_INFINITY};
+    ::setrlimit(RLIMIT_FSIZE, &size);
+    ::_exit(work());
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+}
+
+// A settings file of 64 KB of notes, hard-linked, so that it is saved in place, and its
+// contents after a save of 40 long values and after one of 40 short ones.
+class InPlaceSave {
+ public:
+  InPlaceSave() {
+    QByteArray notes;
+    while (notes.size() < 64 * 1024) notes += "; a parent's notes, line " + QByteArray::number(notes.size()) + "\r\n";
+    Start(notes);
+    Save(longValue);
+    longFile = TempFolder::Get(ini);
+    Save(shortValue);
+    shortFile = TempFolder::Get(ini);
+  }
+
+  // The file holds bytes, readable by everyone, and is hard-linked again.
+  void Start(const QByteArray& bytes) {
+    QFile::remove(ini);
+    QFile::remove(dir.Path("hard.ini"));
+    TempFolder::Put(ini, bytes);
+    ::chmod(QFile::encodeName(ini).constData(), 0644);
+    ::link(QFile::encodeName(ini).constData(), QFile::encodeName(dir.Path("hard.ini")).constData());
+  }
+  bool Save(const QString& value) const {
     rt::ProfileEdit edit(ini);
     for (int n = 1; n <= 40; ++n) edit.Set("SPEECH", "PLAYED_" + QString::number(n), value);
     return edit.Save();
-  };
-  const QString longValue(300, 'a');
-  const QString shortValue(3, 'b');
-  ASSERT_TRUE(save(longValue));
-  const QByteArray longFile = TempFolder::Get(ini);
-  ASSERT_TRUE(save(shortValue));
-  const QByteArray shortFile = TempFolder::Get(ini);
-  const auto cutShort = [&](const QString& value, qsizetype limit) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-      std::signal(SIGXFSZ, SIG_DFL);
-      const struct rlimit size{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
-      ::setrlimit(RLIMIT_FSIZE, &size);
-      ::_exit(save(value) ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ;
-  };
+  }
+  // Saves value in a child that is killed when the save writes past limit.
+  bool CutShort(const QString& value, qsizetype limit) const {
+    return WithWritesCutAt(limit, true, [&] { return Save(value) ? 0 : 1; }) == -1;
+  }
+
+  TempFolder dir;
+  const StateFolder state;
+  const QString ini = dir.Path("QT.Ini");
+  const QString longValue = QString(300, 'a');
+  const QString shortValue = QString(3, 'b');
+  QByteArray longFile, shortFile;
+};
+
+}  // namespace
+
+// An in-place save cut short at any byte of its rewrite: here the file size limit kills
+// it there. The next start puts the old contents back to the byte and drops the rollback
+// copy, which only the user may read.
+TEST(ProfileWrite, AnInPlaceSaveCutShortIsRolledBackAtTheNextStart) {
+  InPlaceSave file;
   const struct {
     const char* name;
     const QByteArray& before;
     const QString& value;
     const QByteArray& after;
   } cases[] = {
-      {"growing", shortFile, longValue, longFile},
-      {"shrinking", longFile, shortValue, shortFile},
+      {"growing", file.shortFile, file.longValue, file.longFile},
+      {"shrinking", file.longFile, file.shortValue, file.shortFile},
   };
   for (const auto& c : cases) {
     const qsizetype first = std::mismatch(c.before.begin(), c.before.end(), c.after.begin()).first - c.before.begin();
     int torn = 0;
     for (qsizetype limit = first; limit < c.after.size(); limit += (c.after.size() - first) / 16 + 1) {
-      TempFolder::Put(ini, c.before);
-      ASSERT_TRUE(cutShort(c.value, limit)) << c.name << ": not cut at " << limit;
-      if (TempFolder::Get(ini) != c.before) ++torn;
-      rt::RepairInterruptedWrites(ini);
-      ASSERT_TRUE(TempFolder::Get(ini) == c.before) << c.name << ", cut at " << limit;
-      EXPECT_EQ(state.Left(), QStringList()) << c.name << ", cut at " << limit;
+      file.Start(c.before);
+      ASSERT_TRUE(file.CutShort(c.value, limit)) << c.name << ": not cut at " << limit;
+      if (TempFolder::Get(file.ini) != c.before) ++torn;
+      EXPECT_EQ(file.state.Modes(), QList<uint>{0600}) << c.name << ", cut at " << limit;
+      rt::RepairInterruptedWrites(file.ini);
+      ASSERT_TRUE(TempFolder::Get(file.ini) == c.before) << c.name << ", cut at " << limit;
+      EXPECT_EQ(file.state.Left(), QStringList()) << c.name << ", cut at " << limit;
     }
     EXPECT_GT(torn, 10) << c.name;
   }
-  TempFolder::Put(ini, shortFile);
-  ASSERT_TRUE(cutShort(longValue, (shortFile.size() + longFile.size()) / 2));
-  TempFolder::Put(ini, "[GLOBAL]\r\nHIGHSCORE=777\r\n");
-  rt::RepairInterruptedWrites(ini);
-  EXPECT_EQ(TempFolder::Get(ini), "[GLOBAL]\r\nHIGHSCORE=777\r\n");
-  EXPECT_EQ(state.Left(), QStringList());
+}
+
+// What happens to the file between the cut and the next start decides: only a file that
+// is still what the cut-short save left gets its old bytes back.
+TEST(ProfileWrite, TheNextStartPutsBackOnlyWhatTheCutShortSaveLeft) {
+  InPlaceSave file;
+  const QString ini = file.ini;
+  const auto replaceBy = [&](const QByteArray& bytes) {
+    TempFolder::Put(file.dir.Path("other.ini"), bytes);
+    ::rename(QFile::encodeName(file.dir.Path("other.ini")).constData(), QFile::encodeName(ini).constData());
+  };
+  const struct { const char* name; std::function<void()> since; bool putBack; } cases[] = {
+      {"nothing", [] {}, true},
+      {"the save finished before its rollback copy went", [&] { TempFolder::Put(ini, file.longFile); }, false},
+      {"written by another save", [&] { TempFolder::Put(ini, "[GLOBAL]\r\nHIGHSCORE=777\r\n"); }, false},
+      {"a byte before the change altered", [&] { TempFolder::Put(ini, "#" + TempFolder::Get(ini).mid(1)); }, false},
+      {"another file with the same bytes put in its place", [&] { replaceBy(TempFolder::Get(ini)); }, false},
+  };
+  for (const auto& c : cases) {
+    file.Start(file.shortFile);
+    ASSERT_TRUE(file.CutShort(file.longValue, (file.shortFile.size() + file.longFile.size()) / 2)) << c.name;
+    ASSERT_TRUE(TempFolder::Get(ini) != file.shortFile) << c.name << ": the cut left the file whole";
+    c.since();
+    const QByteArray expected = c.putBack ? file.shortFile : TempFolder::Get(ini);
+    rt::RepairInterruptedWrites(ini);
+    EXPECT_TRUE(TempFolder::Get(ini) == expected) << c.name;
+    EXPECT_EQ(file.state.Left(), QStringList()) << c.name;
+  }
+}
+
+// A write error in the middle of an in-place save (here the file size limit refuses the
+// writes, as a full or failing disk would) puts the old bytes back at once. Where they
+// cannot be put back, the torn file is never saved over: a save that would keep what the
+// tear mangled is refused until a later start has put the old bytes back.
+TEST(ProfileWrite, AFailedInPlaceSaveIsUndoneAndATornFileIsNotSavedOver) {
+  InPlaceSave file;
+  file.Start(file.shortFile);
+  EXPECT_EQ(WithWritesCutAt(file.shortFile.size() + 100, false, [&] { return file.Save(file.longValue) ? 0 : 1; }), 1);
+  EXPECT_TRUE(TempFolder::Get(file.ini) == file.shortFile) << "a failed save was not undone at once";
+  EXPECT_EQ(file.state.Left(), QStringList());
+
+  file.Start(file.longFile);
+  const qsizetype first =
+      std::mismatch(file.longFile.begin(), file.longFile.end(), file.shortFile.begin()).first - file.longFile.begin();
+  ASSERT_TRUE(file.CutShort(file.shortValue, (first + file.shortFile.size()) / 2));
+  // The start's repair meets the same refusal before it has put back every torn byte.
+  const int repairedOrSaved = WithWritesCutAt(first + 100, false, [&] {
+    if (rt::RepairInterruptedWrites(file.ini)) return 1;
+    const struct rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_FSIZE, &unlimited);
+    const QByteArray torn = TempFolder::Get(file.ini);
+    return file.Save(file.longValue) || TempFolder::Get(file.ini) != torn ? 2 : 0;
+  });
+  EXPECT_NE(repairedOrSaved, 1) << "the repair did not fail: the case tests nothing";
+  EXPECT_NE(repairedOrSaved, 2) << "the torn file was saved over";
+  EXPECT_TRUE(rt::RepairInterruptedWrites(file.ini));
+  EXPECT_TRUE(TempFolder::Get(file.ini) == file.longFile);
+  EXPECT_EQ(file.state.Left(), QStringList());
 }

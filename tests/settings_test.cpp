@@ -219,13 +219,18 @@ TEST_F(Settings, SaveWithoutSpeechWritesTheStateInOrder) {
 }
 
 TEST_F(Settings, SpeechStatisticsOnlyWithCommentsOn) {
-  const struct { bool commentsOn; bool noSpeech; int keys; } cases[] = {
-      {true, false, 146}, {true, true, 18}, {false, false, 18}};
+  // A file without them gets the statistics token by token, in the order of their lines.
+  const struct { bool commentsOn; bool noSpeech; int keys; const char* ending; } cases[] = {
+      {true, false, 146,
+       "PLAYED_31=\r\nELEMENTCOUNT_32=0\r\nPROBABILITY_32= 100\r\nREPEATSALLOWED_32=FALSE\r\nPLAYED_32=\r\n"},
+      {true, true, 18, "[SPEECH]\r\nSPEECHPATH=\\sounds\\speech\\\r\n"},
+      {false, false, 18, "[SPEECH]\r\nSPEECHPATH=\\sounds\\speech\\\r\n"}};
   for (const auto& c : cases) {
     QFile::remove(IniFile);
     CommentsOn = c.commentsOn;
     SaveSettings(host, c.noSpeech);
     EXPECT_EQ(KeyLines(), c.keys) << c.commentsOn << c.noSpeech;
+    EXPECT_TRUE(TempFolder::Get(IniFile).endsWith(c.ending)) << c.commentsOn << c.noSpeech;
   }
 }
 

@@ -11,8 +11,8 @@
 #include <optional>
 
 #include "game/frmMain.h"
-#include "runtime/ErrorBox.h"
 #include "runtime/Form.h"
+#include "runtime/RunLoop.h"
 
 namespace {
 

@@ -134,7 +134,7 @@ TEST_P(TitleStartTest, LoadsAndShowsTheMainWindowThenClosesWithSoundAndTutorialC
   EXPECT_TRUE(title_->IsLoaded());
   // The greeting outlasts the title's time: its timer, held meanwhile, may end it after.
   EXPECT_EQ(std::count_if(commands_.begin(), commands_.end(),
-                          [](const Command& c) { return c.word == QStringLiteral("ProgrammStart"); }),
+                          [](const Command& command) { return command.word == QStringLiteral("ProgrammStart"); }),
             1);
   rt::IdleMs(250);
   Settle();
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Title, TitleStartTest,
                                            StartCase{"SoundOnLowerCaseFalse", 36000, "false", false},
                                            StartCase{"SoundOnUpperCaseFalse", 36000, "FALSE", false},
                                            StartCase{"SoundOnMixedCaseFalse", 36000, "False", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // A close box on the title at any step of the start changes nothing: the start runs
 // on and the title closes by itself at its time.

@@ -100,11 +100,11 @@ inline constexpr int16_t kDefaultGameColumns = 11;
 inline constexpr int16_t kDefaultMaxBallsOnStart = 8;
 
 // The start-up defaults (a 0 read from the settings means "not set") and the clamps:
-// GameColumns 1 .. kMaxGameColumns, GameRows 1 .. kMaxGameRows, BallColors 1 .. the
+// GameColumns 1 .. kMaxGameColumns, GameRows 1 .. kMaxGameRows, colours 1 .. the
 // number of ball pictures (one picture holder per colour).
 // MaxBallsOnStart is not clamped: a value the deal can never meet only ends its retries.
 void ApplyBoardDefaults(int16_t& GameRows, int16_t& GameColumns, int16_t& MaxBallsOnStart,
-                        int16_t& BallColors);
+                        int16_t& colours);
 
 // Highest move number of a game: half the cells, rounded half to even (132 -> 66,
 // 145 -> 72). Every move removes at least two balls, so no game gets further.

@@ -14,19 +14,19 @@ int16_t DrawColor(int16_t BallColors) {
 
 }  // namespace
 
-int16_t ColorCap(int32_t cells, int16_t BallColors) {
-  return rt::CInt(static_cast<double>(cells) / BallColors + 1.0);
+int16_t ColorCap(int32_t cells, int16_t colours) {
+  return rt::CInt(static_cast<double>(cells) / colours + 1.0);
 }
 
-Board FillBoard(int16_t GameColumns, int16_t GameRows, int16_t BallColors, int32_t CellWidth,
+Board FillBoard(int16_t GameColumns, int16_t GameRows, int16_t colours, int32_t CellWidth,
                 int32_t CellHeight) {
   Board board(GameColumns, GameRows);
-  const int16_t cap = ColorCap(board.Cells(), BallColors);
-  std::vector<int16_t> counts(BallColors + 1, 0);
+  const int16_t cap = ColorCap(board.Cells(), colours);
+  std::vector<int16_t> counts(colours + 1, 0);
   for (int c = 1; c <= GameColumns; ++c)
     for (int r = 1; r <= GameRows; ++r) {
-      int16_t colour = DrawColor(BallColors);
-      while (counts[colour] + 1 > cap) colour = DrawColor(BallColors);
+      int16_t colour = DrawColor(colours);
+      while (counts[colour] + 1 > cap) colour = DrawColor(colours);
       ++counts[colour];
       BoardCell& cell = board(c, r);
       cell.Col = static_cast<int16_t>(c);
@@ -44,9 +44,9 @@ bool IsAcceptableDeal(int16_t best, int16_t MaxBallsOnStart) {
   return best <= MaxBallsOnStart && best != 1;
 }
 
-bool DealCanBeAccepted(int16_t GameColumns, int16_t GameRows, int16_t BallColors,
+bool DealCanBeAccepted(int16_t GameColumns, int16_t GameRows, int16_t colours,
                        int16_t MaxBallsOnStart) {
   const int32_t cells = int32_t{GameColumns} * GameRows;
   if (MaxBallsOnStart < 2 || cells == 1) return false;
-  return BallColors > 1 || cells <= MaxBallsOnStart;
+  return colours > 1 || cells <= MaxBallsOnStart;
 }

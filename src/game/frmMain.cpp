@@ -7,13 +7,13 @@
 #include "game/MainLayout.h"
 #include "game/ScoreDisplay.h"
 #include "msgbox/MsgBoxCall.h"
-#include "runtime/ErrorBox.h"
 #include "runtime/Files.h"
 #include "runtime/Keys.h"
 #include "runtime/Menu.h"
 #include "runtime/MsgBox.h"
 #include "runtime/Numbers.h"
 #include "runtime/Random.h"
+#include "runtime/RunLoop.h"
 #include "runtime/Screen.h"
 #include "settings/ColorMap.h"
 #include "settings/IniHandler.h"
@@ -212,7 +212,7 @@ void frmMain::DesignMenus() {
 
 void frmMain::Form_Load() {
   rt::Randomize();
-  IniFile = rt::AppFile(QStringLiteral("QT.Ini"));
+  IniFile = rt::AppFile(kIniFileName);
   ReadSettings(*this);
   playTime_.ResetTick();
   InitGameDefaultsAndLayout();
@@ -221,6 +221,7 @@ void frmMain::Form_Load() {
   playTime_.SetTimeBarHeight(rt::CLng(shpTime->Height()));
   PlaceWindowAtStart();
   LoadFinished = true;
+  rt::ArmExitSave([this] { SaveSettingsOnClose(); });
 }
 
 void frmMain::InitGameDefaultsAndLayout() {
@@ -316,6 +317,11 @@ void frmMain::SetBusyPointer(bool busy) {
 
 // ---- close ----
 
+
+void frmMain::SaveSettingsOnClose() {
+  rt::DisarmExitSave();
+  SaveSettings(*this);
+}
 
 void frmMain::Form_QueryUnload(int& Cancel, int UnloadMode) {
   (void)Cancel;

@@ -95,7 +95,8 @@ class frmMain : public rt::Form,
   void InitGameDefaultsAndLayout();
   void FitBoardToScreen();
   void PlaceWindowAtStart();
-  // Saves the settings as the close paths do.
+  // Saves the settings as the close paths do; from the end of the load on, an end through
+  // exit() makes this save too, unless one ran before (rt::ArmExitSave).
   void SaveSettingsOnClose();
 
   // Menus and keys (frmMain.cpp).

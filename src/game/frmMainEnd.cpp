@@ -1,8 +1,8 @@
 // The end of a game and the start of the next one.
 #include "game/frmMain.h"
 #include "msgbox/MsgBoxCall.h"
-#include "runtime/ErrorBox.h"
 #include "runtime/MsgBox.h"
+#include "runtime/RunLoop.h"
 #include "runtime/Screen.h"
 #include "settings/SettingsState.h"
 #include "support/FlagScope.h"

@@ -24,5 +24,3 @@ void frmMain::ShowSpeaking(bool speaking) {
 SpeechStatistics frmMain::SpeechEntry(int token) const { return speech_.Statistics(token); }
 
 void frmMain::SetPlayed(int token, const QString& played) { speech_.SetPlayed(token, played); }
-
-void frmMain::SaveSettingsOnClose() { SaveSettings(*this); }

@@ -4,6 +4,7 @@
 
 #include "msgbox/MsgBoxCall.h"
 #include "settings/SettingsState.h"
+#include "runtime/Clock.h"
 #include "runtime/Numbers.h"
 #include "runtime/Screen.h"
 #include "support/ColorScale.h"
@@ -11,7 +12,6 @@
 namespace playtime {
 
 namespace {
-constexpr float kSecondsPerDay = 86400.0f;
 constexpr float kSecondsPerMinute = 60.0f;
 
 // Whole minutes of a number of seconds, rounded down.
@@ -22,7 +22,7 @@ bool CountsPlayTime(float RestrictedTime) { return DailyLimitInForce(RestrictedT
 
 float CountedSeconds(float LastTick, float Now, float ToleranceTime) {
   float pause = Now - LastTick;
-  if (pause < 0) pause += kSecondsPerDay;
+  if (pause < 0) pause += rt::kSecondsPerDay;
   return pause <= ToleranceTime ? pause : 0.0f;
 }
 

@@ -2,8 +2,8 @@
 
 #include "msgbox/MsgBoxCall.h"
 #include "runtime/Clock.h"
-#include "runtime/ErrorBox.h"
 #include "runtime/MsgBox.h"
+#include "runtime/RunLoop.h"
 #include "runtime/Screen.h"
 #include "settings/SettingsState.h"
 #include "settings/SpeechTokens.h"

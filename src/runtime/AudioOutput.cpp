@@ -23,9 +23,14 @@ constexpr size_t kFrameBytes = kChannels * sizeof(int16_t);
 // How often the server asks for more while sound plays, which is also how much it
 // passes on to the device ahead of time. A starting sound replaces everything queued
 // but that, so it decides how soon a sound is heard on a device that cannot take back
-// what it has been given: within about 10 ms, with the server at about 1 % of a core
-// while sound plays (bench/sound_output).
-constexpr int64_t kRequestUs = 10'000;
+// what it has been given: within 25 ms. It also sets the pace of a PipeWire server's
+// whole sound graph, the largest power of two of frames below it: at 25 ms (1024
+// frames at 48 kHz) the server works about 1.6 times as hard as for a plain client's
+// stream, at 10 ms (256 frames) 4.5 times; at 2048 frames it would work no harder, but a
+// starting sound could wait 43 ms (bench/sound_output --cost). PulseAudio, whose sink
+// wakes at this pace as well, works a little less than for a plain client at 25 ms and
+// twice as hard at 10 ms.
+constexpr int64_t kRequestUs = 25'000;
 // What the server holds of the stream beyond that: how long the program may be kept
 // from refilling it before the sound breaks up. A starting sound overwrites it, so it
 // costs nothing in how soon a sound is heard. With one busy loop on every processor,
@@ -42,6 +47,12 @@ constexpr int64_t kRetryOpenUs = 2'000'000;
 int64_t NowUs() {
   return std::chrono::duration_cast<std::chrono::microseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// The wall clock, which the server's reports are stamped with.
+int64_t WallUs() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
       .count();
 }
 
@@ -87,7 +98,7 @@ std::vector<int16_t> Convert(const WavSound& sound) {
   X(pa_context_disconnect) X(pa_context_unref) X(pa_stream_new) X(pa_stream_set_state_callback)         \
   X(pa_stream_set_write_callback) X(pa_stream_connect_playback) X(pa_stream_get_state)                  \
   X(pa_stream_begin_write) X(pa_stream_cancel_write) X(pa_stream_write) X(pa_stream_cork)                \
-  X(pa_stream_update_timing_info) X(pa_stream_get_latency) X(pa_stream_disconnect) X(pa_stream_unref)   \
+  X(pa_stream_update_timing_info) X(pa_stream_get_timing_info) X(pa_stream_disconnect) X(pa_stream_unref) \
   X(pa_operation_unref)
 
 struct Pulse {
@@ -230,12 +241,18 @@ struct AudioOutput::Callbacks {
 
   static void Write(pa_stream*, size_t bytes, void* self) { static_cast<AudioOutput*>(self)->Feed(bytes); }
 
+  // How long until the frame last handed over is heard: what the server held of the
+  // stream ahead of it when it looked, then what the device held, less the time since
+  // it looked. (The library's own latency leaves out the device's share while the
+  // stream is younger than that, which would end the first sound of a run early.)
   static void Timing(pa_stream* stream, int success, void* self) {
     auto* output = static_cast<AudioOutput*>(self);
-    pa_usec_t latency = 0;
-    int negative = 0;
-    if (!success || output->connection_->pa->pa_stream_get_latency(stream, &latency, &negative) < 0) return;
-    output->NoteEnd(negative ? -static_cast<int64_t>(latency) : static_cast<int64_t>(latency));
+    const pa_timing_info* timing = success ? output->connection_->pa->pa_stream_get_timing_info(stream) : nullptr;
+    if (!timing || timing->read_index_corrupt || timing->write_index_corrupt) return;
+    const int64_t queuedUs = FramesToUs((timing->write_index - timing->read_index) / static_cast<int64_t>(kFrameBytes));
+    const int64_t lookedAtUs = int64_t{timing->timestamp.tv_sec} * 1'000'000 + timing->timestamp.tv_usec;
+    const int64_t sinceUs = std::max<int64_t>(0, WallUs() - lookedAtUs);
+    output->NoteEnd(queuedUs + static_cast<int64_t>(timing->sink_usec) - sinceUs);
   }
 };
 

@@ -9,7 +9,7 @@ namespace rt {
 
 namespace {
 
-constexpr int64_t kMsPerDay = 86'400'000;
+constexpr int64_t kMsPerDay = int64_t{kSecondsPerDay} * 1000;
 
 class SystemClock : public Clock {
  public:

@@ -7,6 +7,9 @@
 
 namespace rt {
 
+// The clock's seconds since midnight run from 0 up to this, and start again at 0.
+inline constexpr int kSecondsPerDay = 86400;
+
 class Clock {
  public:
   virtual ~Clock() = default;

@@ -1,14 +1,10 @@
 #include "runtime/ErrorBox.h"
 
-#include <QApplication>
-#include <cstdio>
-#include <cstdlib>
-
 #include "runtime/Blocking.h"
 #include "runtime/Form.h"
 #include "runtime/MsgBox.h"
+#include "runtime/RunLoop.h"
 #include "runtime/Screen.h"
-#include "runtime/Seams.h"
 
 namespace rt {
 
@@ -16,8 +12,6 @@ namespace {
 
 constexpr int kErrInternal = 51;
 constexpr int kErrorExitCode = 1;
-
-Seam<std::function<void(int)>> ender;
 
 // "Laufzeitfehler 'N':", a line break, the description.
 QString RuntimeErrorText(const RuntimeError& error) {
@@ -38,14 +32,6 @@ QString RuntimeErrorText(const RuntimeError& error) {
 
 }  // namespace
 
-void EndProcess(int exitCode) {
-  std::fflush(nullptr);
-  if (ender.Replaced()) ender.Replacement()(exitCode);
-  std::_Exit(exitCode);
-}
-
-void SetProcessEnder(std::function<void(int exitCode)> replacement) { ender.Set(std::move(replacement)); }
-
 void RunHandler(const std::function<void()>& handler, const QObject* context) {
   if (Blocked()) {
     WhenUnblocked([handler] { RunHandler(handler); }, context);
@@ -58,15 +44,6 @@ void RunHandler(const std::function<void()>& handler, const QObject* context) {
   } catch (const std::exception&) {
     ShowRuntimeError(RuntimeError(kErrInternal, QStringLiteral("Interner Fehler")));
   }
-}
-
-int RunProgram(const std::function<void()>& start) {
-  InstallEndRequestHandlers();
-  QApplication::setQuitOnLastWindowClosed(false);
-  RunHandler(start);
-  if (Form::LoadedForms().isEmpty()) return 0;
-  SetQuitWhenNoWindowShown(true);
-  return QApplication::exec();
 }
 
 }  // namespace rt

@@ -34,30 +34,29 @@ FileKind KindOf(const QString& path);
 std::optional<QByteArray> ReadRegularFile(const QString& path);
 
 // The file a path finally names: symbolic links are followed, link by link, to their
-// target, which need not exist yet. A path that is no link comes back as it is.
+// target, which need not exist yet. A path that is no link comes back as it is. A link
+// that belongs to neither the user nor root is not followed and comes back itself: in a
+// folder others may write, it could have been put there to turn the game's writes onto
+// another file of the user's.
 QString LinkTarget(const QString& path);
 
 // Replaces the whole contents of a file by bytes; a missing file is created. Links are
-// followed, so the file they point to receives the bytes and a link stays a link.
+// followed as LinkTarget follows them, so the file they point to receives the bytes and
+// a link stays a link.
 //
 // The new contents go into a temporary file beside the target, written unbuffered, and
 // the temporary file is renamed over the target: a process killed at any moment leaves
 // the old or the new file. Where that cannot keep the file what it is (the folder
 // refuses new files, the file is shared through hard links, it belongs to another
-// user) the file is rewritten in place instead, from the first byte that differs, with
-// the room for the new size claimed before the first byte is written and the result
-// synced to the disk. The bytes it overwrites are kept first in a rollback copy in the
-// user's state folder ($XDG_STATE_HOME or ~/.local/state), synced to the disk and
-// removed once the rewrite is complete; RepairInterruptedWrites puts them back after a
-// kill. Where no rollback copy can be written the rewrite goes ahead without one.
+// user) the file is rewritten in place instead, kill-safe as SafeRewrite.h tells.
 //
-// Returns false, and leaves the file as it was, when the target is no regular file,
-// has no write permission bit at all (the read-only attribute) or neither way works.
+// Returns false, and leaves the file as it was, when the target is no regular file (a
+// link not followed included), has no write permission bit at all (the read-only
+// attribute), holds an in-place rewrite that is not undone yet, or neither way works.
 bool WriteFileContents(const QString& path, const QByteArray& bytes);
 
-// Puts right what a WriteFileContents killed in the middle left behind for path: the
-// temporary files beside its target go, and a target whose in-place rewrite was cut
-// short gets its old contents back, as long as nothing else has written it since.
-void RepairInterruptedWrites(const QString& path);
+// Whether this user may write the file as WriteFileContents writes it: a regular file
+// with write permission, or a missing one in a folder that takes new files.
+bool MayWriteFile(const QString& path);
 
 }  // namespace rt

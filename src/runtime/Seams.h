@@ -21,7 +21,7 @@
 //       Sees the programs the game would start instead of starting them.
 //   program folder    SetAppPath(folder)               Files.h
 //       The folder the game's files are looked up in.
-//   program end       SetProcessEnder(ender)           ErrorBox.h
+//   program end       SetProcessEnder(ender)           RunLoop.h
 //       Sees the end of the program, with its exit code, before the process ends. The
 //       test main puts one in for the whole run that fails the run: a program that ends
 //       inside a test would end the run with its own exit code, 0 included. A death

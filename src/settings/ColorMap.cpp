@@ -4,7 +4,7 @@
 
 #include "runtime/Numbers.h"
 #include "runtime/Random.h"
-#include "settings/IniHandler.h"
+#include "settings/SettingKeys.h"
 #include "settings/SettingsState.h"
 
 namespace {
@@ -13,23 +13,22 @@ constexpr int16_t kHighestPicture = kBallPictures - 1;
 
 }  // namespace
 
-void BuildColorMap(int16_t ColorChoice, int16_t BallColors, std::vector<int16_t>& Colors,
-                   const ColorSources& sources) {
+void BuildColorMap(int16_t mode, int16_t colours, std::vector<int16_t>& map, const ColorSources& sources) {
   // A hand-edited negative count has no colours; the map keeps at least its size.
-  const size_t entries = static_cast<size_t>(std::max<int>(BallColors, 0)) + 1;
-  if (Colors.size() < entries) Colors.resize(entries);
-  switch (ColorChoice) {
+  const size_t entries = static_cast<size_t>(std::max<int>(colours, 0)) + 1;
+  if (map.size() < entries) map.resize(entries);
+  switch (mode) {
     case ColorMode::Standard:
-      for (int16_t i = 0; i < BallColors; ++i) Colors[i] = i;
+      for (int16_t i = 0; i < colours; ++i) map[i] = i;
       return;
     case ColorMode::Random:
-      if (sources.PickRandomColors) sources.PickRandomColors(Colors);
+      if (sources.PickRandomColors) sources.PickRandomColors(map);
       return;
     case ColorMode::Chosen:
       if (!sources.ChosenColor) return;
-      for (int16_t i = 0; i < BallColors; ++i) {
+      for (int16_t i = 0; i < colours; ++i) {
         const int32_t picture = sources.ChosenColor(i + 1);
-        Colors[i] = picture < 0 || picture > kHighestPicture ? 0 : static_cast<int16_t>(picture);
+        map[i] = picture < 0 || picture > kHighestPicture ? 0 : static_cast<int16_t>(picture);
       }
       return;
     default:
@@ -38,7 +37,8 @@ void BuildColorMap(int16_t ColorChoice, int16_t BallColors, std::vector<int16_t>
 }
 
 void BuildSettingsColorMap() {
-  const ColorSources sources{PickRandomColors, [](int n) { return int32_t{ReadChosenColor(n)}; }};
+  const ColorSources sources{PickRandomColors,
+                             [](int n) { return static_cast<int32_t>(IniKey::ChooseColor.ReadNumber(n)); }};
   BuildColorMap(ColorChoice, BallColors, Colors, sources);
 }
 

@@ -25,13 +25,12 @@ struct ColorSources {
   std::function<int32_t(int n)> ChosenColor;
 };
 
-// Builds the colour map Colors(i) = picture number of colour i by ColorChoice, a
-// ColorMode; any other mode, or a mode whose source is not given, leaves the map as it is.
-// Colors is grown to BallColors + 1 entries when shorter. Chosen picture numbers outside
+// Builds the colour map map(i) = picture number of colour i, i = 0 .. colours - 1, by mode,
+// a ColorMode; any other mode, or a mode whose source is not given, leaves the map as it
+// is. The map is grown to colours + 1 entries when shorter. Chosen picture numbers outside
 // the pictures that exist become 0, so a hand-edited key cannot ask for a file that is
 // not there.
-void BuildColorMap(int16_t ColorChoice, int16_t BallColors, std::vector<int16_t>& Colors,
-                   const ColorSources& sources);
+void BuildColorMap(int16_t mode, int16_t colours, std::vector<int16_t>& map, const ColorSources& sources);
 
 // Builds the map of the settings state (Colors by ColorChoice and BallColors) from
 // PickRandomColors and the chosen colours of the settings file.

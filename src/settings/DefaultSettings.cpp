@@ -7,6 +7,7 @@
 #include "runtime/Profile.h"
 #include "runtime/RuntimeError.h"
 #include "settings/IniHandler.h"
+#include "settings/SettingKeys.h"
 #include "settings/SpeechTokens.h"
 
 namespace {
@@ -56,28 +57,29 @@ QString Legend(int token) {
   return head + QStringLiteral("' ") + QString::fromUtf8(kTokenDescriptions[token - 1]);
 }
 
-// "[SPEECH]"
-QString Header(const QString& section) { return QLatin1Char('[') + section + QLatin1Char(']'); }
+// "HIGHSCORE= 100"
+QString Line(const SettingDecl& key, int n = 0) {
+  return key.Name(n) + QLatin1Char('=') + QLatin1String(key.DefaultFile);
+}
 
+// Each section's header and the lines of its keys that have one, then an empty line. The
+// keys numbered by speech token follow the last section's own, token by token under the
+// token's comment line.
 QString DefaultSettingsText() {
-  QStringList lines = {
-      Header(IniSection::Global),
-      IniKey::AllowTimeSettingsEdit + QLatin1Char('=') + IniFlag::True,
-      IniKey::Highscore + QStringLiteral("= 100"),
-      QString(),
-      Header(IniSection::Times),
-      QString(),
-      Header(IniSection::Colors),
-      QString(),
-      Header(IniSection::Sound),
-      QString(),
-      Header(IniSection::Speech),
-      SpeechKey::Path + QLatin1Char('='),
-  };
+  QStringList lines;
+  QLatin1String section;
+  for (const SettingDecl* key : kSettingsFile) {
+    if (key->Section != section) {
+      if (!lines.isEmpty()) lines << QString();
+      section = key->Section;
+      lines << QLatin1Char('[') + section + QLatin1Char(']');
+    }
+    if (key->DefaultFile) lines << Line(*key);
+  }
   for (int n = 1; n <= kSpeechTokenCount; ++n) {
-    lines << QStringLiteral(";  ") + Legend(n) << SpeechKey::ElementCount(n) + QLatin1Char('=')
-          << SpeechKey::Probability(n) + QLatin1Char('=') << SpeechKey::RepeatsAllowed(n) + QLatin1Char('=')
-          << SpeechKey::Played(n) + QLatin1Char('=') << QString();
+    lines << QStringLiteral(";  ") + Legend(n);
+    for (const SettingDecl* key : kSpeechTokenKeys) lines << Line(*key, n);
+    lines << QString();
   }
   lines << QString();
   return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");

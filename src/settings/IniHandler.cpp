@@ -1,7 +1,6 @@
 #include "settings/IniHandler.h"
 
 #include "runtime/Files.h"
-#include "runtime/Numbers.h"
 #include "runtime/Profile.h"
 
 QString IniFile;
@@ -36,7 +35,3 @@ bool IniWriteBatch::Write(const QString& Section, const QString& Key, const QStr
 }
 
 bool IniWriteBatch::Commit() { return edit_.Save(); }
-
-QString ChooseColorKey(int n) { return QStringLiteral("CHOOSECOLOR") + QString::number(n); }
-
-int16_t ReadChosenColor(int n) { return rt::ClampCInt(rt::Val(ReadIniValue(IniSection::Colors, ChooseColorKey(n)))); }

@@ -1,40 +1,83 @@
 #include "settings/Settings.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <variant>
 
 #include "runtime/Dates.h"
 #include "runtime/Files.h"
-#include "runtime/Numbers.h"
 #include "runtime/RuntimeError.h"
+#include "runtime/SafeRewrite.h"
 #include "settings/ColorMap.h"
 #include "settings/DefaultSettings.h"
 #include "settings/IniHandler.h"
+#include "settings/SettingKeys.h"
 #include "settings/SettingsState.h"
 #include "settings/SpeechTokens.h"
 
 namespace {
 
-const QString& kGlobal = IniSection::Global;
-const QString& kTimes = IniSection::Times;
-const QString& kColors = IniSection::Colors;
-const QString& kSound = IniSection::Sound;
-const QString& kSpeech = IniSection::Speech;
+// A value read for key, as its place holds it.
+template <class T>
+T ReadAs(const SettingDecl& key) {
+  if constexpr (std::is_same_v<T, bool>) {
+    return key.ReadFlag();
+  } else {
+    return static_cast<T>(key.ReadNumber());
+  }
+}
 
-// The day assumed when the file names none; it is long past, so no play time is kept.
-const QString kNoPlayDate = QStringLiteral("23.04.2007");
-constexpr float kDefaultRestrictedTime = 1800;
-constexpr float kDefaultToleranceTime = 30;
+// Puts what the file holds for key into its place.
+struct Load {
+  const SettingDecl& key;
+  SettingsHost& host;
 
-QString Upper(const QString& section, const QString& key) { return ReadIniValue(section, key).toUpper(); }
-int16_t ReadInt16(const QString& section, const QString& key) { return rt::ClampCInt(rt::Val(ReadIniValue(section, key))); }
-int32_t ReadInt32(const QString& section, const QString& key) { return rt::ClampCLng(rt::Val(ReadIniValue(section, key))); }
-float ReadSingle(const QString& section, const QString& key) { return rt::ClampCSng(rt::Val(ReadIniValue(section, key))); }
+  template <class T>
+  void operator()(T* global) const {
+    *global = ReadAs<T>(key);
+  }
+  template <class T>
+  void operator()(HostValue<T> value) const {
+    if (value.Set) (host.*value.Set)(ReadAs<T>(key));
+  }
+  // The rest is read where it is used.
+  void operator()(const auto&) const {}
+};
 
-QString FlagText(bool flag) { return flag ? IniFlag::True : IniFlag::False; }
+// The text the save writes for key; entry holds the statistics of the token for the keys
+// numbered by speech token.
+struct SavedText {
+  const SettingDecl& key;
+  const SettingsHost& host;
+  const SpeechStatistics& entry;
 
-// The map is made anew, all zeros, before it is built: a mode that builds nothing leaves
-// zeros.
+  template <class T>
+  QString operator()(T* global) const {
+    return key.Text(*global);
+  }
+  template <class T>
+  QString operator()(HostValue<T> value) const {
+    return key.Text((host.*value.Get)());
+  }
+  QString operator()(HostText text) const { return (host.*text)(); }
+  QString operator()(TodaysDate) const { return key.Text(rt::Today()); }
+  template <class T>
+  QString operator()(T SpeechStatistics::*field) const {
+    return key.Text(entry.*field);
+  }
+  QString operator()(QString SpeechStatistics::*field) const { return entry.*field; }
+  QString operator()(std::monostate) const { return {}; }
+};
+
+void Save(IniWriteBatch& file, const SettingDecl& key, const SettingsHost& host, int n = 0,
+          const SpeechStatistics& entry = {}) {
+  file.Write(key.Section, key.Name(n), std::visit(SavedText{key, host, entry}, key.Place));
+}
+
+// The colour mode comes with the map it makes. The map is made anew, all zeros, before it
+// is built: a mode that builds nothing leaves zeros.
 void LoadColorMap() {
+  ColorChoice = static_cast<int16_t>(IniKey::ColorChoice.ReadNumber());
   Colors.assign(std::max<int>(BallColors, 0) + 1, 0);
   BuildSettingsColorMap();
 }
@@ -42,50 +85,31 @@ void LoadColorMap() {
 // The day's play time counts only for the day it was saved on; a date that cannot be
 // read is another day.
 void ReadPlayTimeToday(SettingsHost& host) {
-  QString dateText = ReadIniValue(kTimes, IniKey::LastPlayDate);
-  if (dateText.isEmpty()) dateText = kNoPlayDate;
-  const auto lastPlayed = rt::ParseShortDate(dateText);
+  const auto lastPlayed = rt::ParseShortDate(IniKey::LastPlayDate.ReadText());
   if (lastPlayed && *lastPlayed == rt::Today())
-    host.SetPlayTimeToday(ReadSingle(kTimes, IniKey::PlayTime));
+    host.SetPlayTimeToday(static_cast<float>(IniKey::PlayTime.ReadNumber()));
 }
 
-void ReadTimes(SettingsHost& host) {
-  RestrictedTime = ReadSingle(kTimes, IniKey::RestrictedTime);
-  ToleranceTime = ReadSingle(kTimes, IniKey::ToleranceTime);
-  if (ToleranceTime == 0) ToleranceTime = kDefaultToleranceTime;
-  const bool limited = DailyLimitInForce(RestrictedTime);
-  host.SetTimeLeftVisible(limited);
-  if (limited) {
-    if (RestrictedTime == 0) RestrictedTime = kDefaultRestrictedTime;
-    ReadPlayTimeToday(host);
+// The statistics of token n as the save writes them: while repeats are allowed the list of
+// played recordings is written empty; otherwise it loses the comma it was appended with,
+// in the catalogue as well.
+SpeechStatistics StatisticsToSave(SettingsHost& host, int n) {
+  SpeechStatistics entry = host.SpeechEntry(n);
+  if (entry.RepeatsAllowed) {
+    entry.Played.clear();
+    return entry;
   }
-  AbsoluteTime = ReadSingle(kTimes, IniKey::AbsoluteTime);
-}
-
-void ReadSwitches(SettingsHost& host) {
-  // Only the exact "FALSE" turns the sound off; the other switches ignore case.
-  SoundOn = ReadIniValue(kSound, IniKey::SoundOn) != IniFlag::False;
-  host.CheckSoundMenu(SoundOn);
-  LearnMode = Upper(kSound, IniKey::LearnMode) != IniFlag::False;
-  EffectsOn = Upper(kSound, IniKey::Effects) != IniFlag::False;
-  CommentsOn = Upper(kSound, IniKey::Comments) != IniFlag::False;
+  if (entry.Played.startsWith(QLatin1Char(','))) {
+    entry.Played.remove(0, 1);
+    host.SetPlayed(n, entry.Played);
+  }
+  return entry;
 }
 
 void SaveSpeechStatistics(SettingsHost& host, IniWriteBatch& file) {
   for (int n = 1; n <= kSpeechTokenCount; ++n) {
-    const SpeechStatistics entry = host.SpeechEntry(n);
-    file.Write(kSpeech, SpeechKey::ElementCount(n), rt::CStr(entry.ElementCount));
-    file.Write(kSpeech, SpeechKey::Probability(n), rt::Str(entry.Probability));
-    file.Write(kSpeech, SpeechKey::RepeatsAllowed(n), FlagText(entry.RepeatsAllowed));
-    QString played;
-    if (!entry.RepeatsAllowed) {
-      played = entry.Played;
-      if (played.startsWith(QLatin1Char(','))) {
-        played.remove(0, 1);
-        host.SetPlayed(n, played);
-      }
-    }
-    file.Write(kSpeech, SpeechKey::Played(n), played);
+    const SpeechStatistics entry = StatisticsToSave(host, n);
+    for (const SettingDecl* key : kSpeechTokenKeys) Save(file, *key, host, n, entry);
   }
 }
 
@@ -124,46 +148,18 @@ class BusyPointer {
 
 void ReadSettings(SettingsHost& host) {
   PrepareSettingsFile();
-  AllowTimeSettingsEdit = Upper(kGlobal, IniKey::AllowTimeSettingsEdit) == IniFlag::True;
-  host.SetWindowTop(ReadSingle(kGlobal, IniKey::PosTop));
-  host.SetWindowLeft(ReadSingle(kGlobal, IniKey::PosLeft));
-  host.SetGameRows(ReadInt16(kGlobal, IniKey::GameRows));
-  host.SetGameColumns(ReadInt16(kGlobal, IniKey::GameColumns));
-  Highscore = ReadInt32(kGlobal, IniKey::Highscore);
-  host.SetMaxBallsOnStart(ReadInt16(kColors, IniKey::MaxBallsOnStart));
-  BallColors = ReadInt16(kColors, IniKey::BallColors);
-  ColorChoice = ReadInt16(kColors, IniKey::ColorChoice);
-  if (BallColors == 0) BallColors = kDefaultBallColors;
+  for (const SettingDecl* key : kSettingsFile) std::visit(Load{*key, host}, key->Place);
+  host.CheckSoundMenu(SoundOn);
   LoadColorMap();
-  ReadTimes(host);
-  ReadSwitches(host);
+  const bool limited = DailyLimitInForce(RestrictedTime);
+  host.SetTimeLeftVisible(limited);
+  if (limited) ReadPlayTimeToday(host);
 }
 
 bool SaveSettings(SettingsHost& host, bool NoSpeech) {
   const BusyPointer busy(host);
   IniWriteBatch file;
-  file.Write(kGlobal, IniKey::AllowTimeSettingsEdit, FlagText(AllowTimeSettingsEdit));
-  file.Write(kGlobal, IniKey::GameRows, rt::CStr(host.GameRows()));
-  file.Write(kGlobal, IniKey::GameColumns, rt::CStr(host.GameColumns()));
-  file.Write(kGlobal, IniKey::Highscore, rt::CStr(Highscore));
-  file.Write(kGlobal, IniKey::PosTop, rt::CStr(host.WindowTop()));
-  file.Write(kGlobal, IniKey::PosLeft, rt::CStr(host.WindowLeft()));
-
-  file.Write(kTimes, IniKey::RestrictedTime, rt::CStr(RestrictedTime));
-  file.Write(kTimes, IniKey::LastPlayDate, rt::ShortDateText(rt::Today()));
-  file.Write(kTimes, IniKey::PlayTime, rt::CStr(host.PlayTimeToday()));
-  file.Write(kTimes, IniKey::AbsoluteTime, rt::CStr(AbsoluteTime));
-  file.Write(kTimes, IniKey::ToleranceTime, rt::CStr(ToleranceTime));
-
-  file.Write(kColors, IniKey::BallColors, rt::CStr(BallColors));
-  file.Write(kColors, IniKey::MaxBallsOnStart, rt::CStr(host.MaxBallsOnStart()));
-
-  file.Write(kSound, IniKey::SoundOn, FlagText(SoundOn));
-  file.Write(kSound, IniKey::LearnMode, FlagText(LearnMode));
-  file.Write(kSound, IniKey::Effects, FlagText(EffectsOn));
-  file.Write(kSound, IniKey::Comments, FlagText(CommentsOn));
-
-  file.Write(kSpeech, SpeechKey::Path, host.SpeechPath());
+  for (const SettingDecl* key : kSettingsFile) Save(file, *key, host);
   if (CommentsOn && !NoSpeech) SaveSpeechStatistics(host, file);
   return file.Commit();
 }

@@ -56,13 +56,3 @@ inline constexpr uint8_t LastTimeWarning = TimeOver;
 }  // namespace SpeechToken
 
 static_assert(kSpeechTokenCount == SpeechToken::TimeIsUp, "every token has a name");
-
-// The keys of the settings file's speech section: the speech folder, and the statistics
-// of token n under the stem followed by n ("PLAYED_7").
-namespace SpeechKey {
-inline const QString Path = QStringLiteral("SPEECHPATH");
-inline QString ElementCount(int token) { return QStringLiteral("ELEMENTCOUNT_") + QString::number(token); }
-inline QString Probability(int token) { return QStringLiteral("PROBABILITY_") + QString::number(token); }
-inline QString RepeatsAllowed(int token) { return QStringLiteral("REPEATSALLOWED_") + QString::number(token); }
-inline QString Played(int token) { return QStringLiteral("PLAYED_") + QString::number(token); }
-}  // namespace SpeechKey

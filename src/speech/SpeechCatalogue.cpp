@@ -3,7 +3,7 @@
 #include "runtime/Files.h"
 #include "runtime/Numbers.h"
 #include "settings/DefaultSettings.h"
-#include "settings/IniHandler.h"
+#include "settings/SettingKeys.h"
 #include "settings/SpeechTokens.h"
 #include "support/Folders.h"
 
@@ -21,13 +21,12 @@ SpeechEntry LoadEntry(const QString& SpeechPath, int token) {
   SpeechEntry entry;
   entry.Token = SpeechTokenName(token);
   entry.ElementCount = CountRecordings(SpeechPath, entry.Token);
-  entry.Played = ReadIniValue(IniSection::Speech, SpeechKey::Played(token));
+  entry.Played = IniKey::Played.ReadText(token);
   // The list keeps the separator it was appended with until a save strips it.
   if (entry.Played.startsWith(kComma)) entry.Played.remove(0, 1);
   // A hand-edited value beyond a byte takes the nearest end of the range.
-  entry.Probability = rt::ClampCByte(rt::Val(ReadIniValue(IniSection::Speech, SpeechKey::Probability(token))));
-  entry.RepeatsAllowed =
-      ReadIniValue(IniSection::Speech, SpeechKey::RepeatsAllowed(token)).toUpper() == IniFlag::True;
+  entry.Probability = static_cast<uint8_t>(IniKey::Probability.ReadNumber(token));
+  entry.RepeatsAllowed = IniKey::RepeatsAllowed.ReadFlag(token);
   if (entry.Probability == 0) entry.Probability = DefaultProbability(token);
   return entry;
 }
@@ -35,7 +34,7 @@ SpeechEntry LoadEntry(const QString& SpeechPath, int token) {
 }  // namespace
 
 QString ReadSpeechPath() {
-  const QString path = ReadIniValue(IniSection::Speech, SpeechKey::Path);
+  const QString path = IniKey::SpeechPath.ReadText();
   return path.isEmpty() ? Folder::Speech : path;
 }
 
@@ -56,9 +55,9 @@ uint8_t DefaultProbability(int Token) {
   }
 }
 
-SpeechTable BuildSpeechCatalogue(const QString& SpeechPath, bool LearnMode) {
+SpeechTable BuildSpeechCatalogue(const QString& SpeechPath, bool learnMode) {
   SpeechTable table(static_cast<size_t>(kSpeechTokenCount) + 1);
   for (int i = 1; i <= kSpeechTokenCount; ++i) table[static_cast<size_t>(i)] = LoadEntry(SpeechPath, i);
-  if (!LearnMode) table[SpeechToken::ExplainShutUp].SpokenThisSession = true;
+  if (!learnMode) table[SpeechToken::ExplainShutUp].SpokenThisSession = true;
   return table;
 }

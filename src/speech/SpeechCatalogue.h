@@ -43,4 +43,4 @@ uint8_t DefaultProbability(int Token);
 // Builds the catalogue, indexes 0 to the number of tokens: counts each token's
 // recordings and reads its statistics from the settings file. Outside learn mode the
 // explanation of the shut-up switch is blocked for the run.
-SpeechTable BuildSpeechCatalogue(const QString& SpeechPath, bool LearnMode);
+SpeechTable BuildSpeechCatalogue(const QString& SpeechPath, bool learnMode);

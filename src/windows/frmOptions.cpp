@@ -12,18 +12,13 @@
 #include "runtime/TabControl.h"
 #include "runtime/Twips.h"
 #include "settings/ColorMap.h"
-#include "settings/IniHandler.h"
+#include "settings/SettingKeys.h"
 #include "settings/SettingsState.h"
 #include "support/Folders.h"
 #include "support/MainCommands.h"
 #include "windows/PicTranzparence.h"
 
 namespace {
-
-const QString& kGlobal = IniSection::Global;
-const QString& kColors = IniSection::Colors;
-const QString& kTimes = IniSection::Times;
-const QString kLastTabKey = QStringLiteral("LASTOPTIONSTAB");
 
 constexpr double kDialogFontPoints = 7.5;
 const QString kSmallIndicator = QStringLiteral("QCheckBox::indicator { width: 11px; height: 11px; }");
@@ -221,7 +216,7 @@ void frmOptions::Form_Load() {
 
   // Only a hand-edited file holds a tab or colour mode the dialog has not got: those
   // show the first tab and the standard colours.
-  const int tab = rt::ClampCInt(rt::Val(ReadIniValue(kGlobal, kLastTabKey)));
+  const auto tab = static_cast<int>(IniKey::LastOptionsTab.ReadNumber());
   tabOptions->SetTab(tab >= 0 && tab < tabOptions->Tabs() ? tab : 0);
   LoadBallPictures();
   optColors(optColors.Exists(ColorChoice) ? ColorChoice : 0).SetValue(true);
@@ -255,7 +250,7 @@ void frmOptions::LoadBallPictures() {
 // ticked by the first entry and unticked again by the second, so none stays ticked.
 void frmOptions::TickStoredColors() {
   for (int i = 1; i <= BallColors; ++i) {
-    const int v = ReadChosenColor(i);
+    const auto v = static_cast<int>(IniKey::ChooseColor.ReadNumber(i));
     // A number without a box comes only from a hand-edited file; it ticks nothing.
     if (chk.Exists(v)) chk(v).SetValue(rt::kChecked);
     if (i == 2 && v == 0) {
@@ -268,7 +263,7 @@ void frmOptions::TickStoredColors() {
 // ---- buttons ----
 
 void frmOptions::cmdOK_Click() {
-  WriteIniValue(kGlobal, kLastTabKey, QString::number(tabOptions->Tab()));
+  IniKey::LastOptionsTab.Write(tabOptions->Tab());
   const int mode = SelectedColorMode();
   if (mode == ColorMode::Chosen && TickedColorCount() != BallColors) {
     rt::MsgBox(QString::number(TickedColorCount()) + QStringLiteral(" Farben wurden markiert!\r") +
@@ -277,7 +272,7 @@ void frmOptions::cmdOK_Click() {
     return;
   }
   ColorChoice = static_cast<int16_t>(mode);
-  WriteIniValue(kColors, IniKey::ColorChoice, QString::number(mode));
+  IniKey::ColorChoice.Write(mode);
   if (mode == ColorMode::Chosen) WriteColorList();
 
   SoundOn = Ticked(chkKidOption(0));
@@ -287,8 +282,8 @@ void frmOptions::cmdOK_Click() {
 
   RestrictedTime = static_cast<float>(rt::Val(txtParameters(0).Text()) * 60);
   ToleranceTime = static_cast<float>(rt::Val(txtParameters(1).Text()));
-  WriteIniValue(kTimes, IniKey::RestrictedTime, rt::CStr(RestrictedTime));
-  WriteIniValue(kTimes, IniKey::ToleranceTime, rt::CStr(ToleranceTime));
+  IniKey::RestrictedTime.Write(RestrictedTime);
+  IniKey::ToleranceTime.Write(ToleranceTime);
   SendMainCommand(CommandWord::TimeRefresh);
   Unload();
 }
@@ -312,7 +307,7 @@ void frmOptions::WriteColorList() {
   for (int i = 0; i < kBallPictures; ++i) {
     if (!Ticked(chk(i))) continue;
     ++n;
-    WriteIniValue(kColors, ChooseColorKey(n), QString::number(i));
+    IniKey::ChooseColor.WriteNumbered(n, i);
   }
 }
 

@@ -6,7 +6,7 @@
 #include "runtime/Files.h"
 #include "runtime/Numbers.h"
 #include "runtime/Screen.h"
-#include "settings/IniHandler.h"
+#include "settings/SettingKeys.h"
 #include "settings/SettingsState.h"
 #include "support/Folders.h"
 #include "support/MainCommands.h"
@@ -27,7 +27,6 @@ constexpr int kAddressLight = 3;
 // The title closes at the first timer tick this long after the start-up began.
 constexpr float kTitleSeconds = 2.1f;
 constexpr int kUnloaderIntervalMs = 250;
-constexpr double kSecondsPerDay = 86400;
 
 constexpr rt::Color kPaleYellow = rt::RGB(255, 255, 128);
 constexpr rt::Color kCream = rt::RGB(255, 255, 192);
@@ -74,8 +73,8 @@ QString TotalPlayTimeText(float Seconds) {
   const double total = Seconds > 0 ? static_cast<double>(Seconds) : 0.0;
   // The remainder is exact, and the day count takes no fixed-width product, so totals of
   // many years still show their true number of days.
-  const float dayRest = static_cast<float>(std::fmod(total, kSecondsPerDay));
-  const double days = (total - dayRest) / kSecondsPerDay;
+  const float dayRest = static_cast<float>(std::fmod(total, rt::kSecondsPerDay));
+  const double days = (total - dayRest) / rt::kSecondsPerDay;
   const auto hours = static_cast<int64_t>(std::floor(dayRest / 3600.0));
   const float hourRest = static_cast<float>(dayRest - hours * 3600.0);
   const auto minutes = static_cast<int64_t>(std::floor(hourRest / 60.0));
@@ -178,13 +177,13 @@ void frmTitle::Form_QueryUnload(int& Cancel, int UnloadMode) {
 void frmTitle::timUnloader_Timer() {
   const float now = rt::Timer();
   // After midnight the clock starts again at 0.
-  const double wrap = now < sngStartTime ? kSecondsPerDay : 0.0;
+  const double wrap = now < sngStartTime ? rt::kSecondsPerDay : 0.0;
   const auto elapsed = static_cast<float>(now - sngStartTime + wrap);
   if (elapsed < kTitleSeconds) return;
 
-  // Read from the file, not the sound switch in memory: only an explicit "FALSE" silences
-  // the goodbye sound, and the effects switch has no say.
-  if (ReadIniValue(IniSection::Sound, IniKey::SoundOn).toUpper() != IniFlag::False)
+  // Read from the file, not the sound switch in memory: "FALSE" in any letter case
+  // silences the goodbye sound, and the effects switch has no say.
+  if (IniKey::SoundOn.ReadFlag(FlagTest::kUpperIsNotFalse))
     playsound(rt::AppFile(Folder::Sounds + QStringLiteral("Delballs.wav")), 0);
   SetMousePointer(rt::kPointerDefault);
   SendMainCommand(CommandWord::PlayTutorial);

@@ -41,6 +41,7 @@ std::string ReadLine(int fd, std::chrono::milliseconds timeout) {
 
 bool Process::Start(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
                     const std::string& logFile, std::string& error) {
+    exitCode_ = -1;
     pid_ = soundserver::Spawn(args, env, logFile);
     if (pid_ > 0) return true;
     pid_ = 0;
@@ -53,6 +54,7 @@ bool Process::Running() {
     int status = 0;
     const pid_t r = waitpid(pid_, &status, WNOHANG);
     if (r == 0) return true;
+    if (r == pid_ && WIFEXITED(status)) exitCode_ = WEXITSTATUS(status);
     pid_ = 0;
     return false;
 }
@@ -90,9 +92,13 @@ Desktop::~Desktop() {
 }
 
 void Desktop::StopAll() {
+    StopDisplay();
+    sound_.reset();
+}
+
+void Desktop::StopDisplay() {
     windowManager_.Stop();
     xserver_.Stop();
-    sound_.reset();
 }
 
 bool Desktop::Fail(const std::string& reason) {

@@ -35,6 +35,8 @@ public:
     bool Start(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
                const std::string& logFile, std::string& error);
     bool Running();
+    // Its exit code once Running() has found it ended by itself; -1 before, or after a signal.
+    int ExitCode() const { return exitCode_; }
     // Asks it to end (SIGTERM), then forces it after `grace`.
     void Stop(std::chrono::milliseconds grace = std::chrono::milliseconds(3000));
     // Ends it and whatever it started in its process group at once (SIGKILL), and reaps it.
@@ -43,6 +45,7 @@ public:
 
 private:
     pid_t pid_ = 0;
+    int exitCode_ = -1;
 };
 
 // The whole private desktop. Every Start... returns false and sets SkipReason() when its
@@ -63,10 +66,13 @@ public:
     bool StartWindowManager();
     // Stops everything, newest first; a recording's file is complete then.
     void StopAll();
+    // Stops the window manager and the X server, as when a desktop session ends.
+    void StopDisplay();
 
     const std::string& SkipReason() const { return skipReason_; }
     const std::string& Folder() const { return folder_; }
     const std::string& Display() const { return display_; }       // e.g. ":3"
+    pid_t DisplayServer() const { return xserver_.Pid(); }
     const std::string& PulseServer() const { return pulseServer_; } // e.g. "unix:/tmp/.../native"
 
     // The environment a program on this desktop needs (DISPLAY, PULSE_SERVER, runtime folders).

@@ -93,6 +93,11 @@ bool ProgramRun::Start(const std::string& settings, const Screen& screen) {
     return true;
 }
 
+std::optional<int> ProgramRun::WaitForEnd(std::chrono::milliseconds timeout) {
+    if (!Desktop::WaitFor([&] { return !program_.Running(); }, timeout, 50ms)) return std::nullopt;
+    return program_.ExitCode();
+}
+
 // ---- windows ----
 
 std::vector<Window> ProgramRun::Windows() const {

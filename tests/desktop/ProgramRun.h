@@ -56,6 +56,10 @@ public:
     const std::string& SkipReason() const { return desk_.SkipReason(); }
     const std::string& Failure() const { return failure_; }
     void End() { program_.Kill(); }
+    // Ends the X server under the program, as when the desktop session ends.
+    void EndDisplay() { desk_.StopDisplay(); }
+    // Waits for the program to end by itself: its exit code, nothing when it still runs.
+    std::optional<int> WaitForEnd(std::chrono::milliseconds timeout);
 
     const Desktop& Desk() const { return desk_; }
     RunResult Run(const std::vector<std::string>& args) const { return desk_.Run(args); }

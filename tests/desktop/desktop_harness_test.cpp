@@ -1,5 +1,6 @@
 #include "Desktop.h"
 
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -18,9 +19,11 @@ TEST(DesktopHarness, StartsEachServerByItsIdAndStopsItAgain) {
     EXPECT_NE(desk.Run({"pactl", "list", "short", "sinks"}).output.find("testsink"), std::string::npos);
     EXPECT_TRUE(desktop::Desktop::WaitFor([&] { return std::filesystem::file_size(recording) > 44; }, 5000ms));
 
-    const std::string display = desk.Display();
+    // The display's number is free again once its server ends, and a test beside this one
+    // may take it at once: so the server's own process is what must be gone.
+    const pid_t xserver = desk.DisplayServer();
     desk.StopAll();
-    EXPECT_NE(desk.Run({"xdotool", "getdisplaygeometry"}, 2000ms).code, 0) << display << " still answers";
+    EXPECT_TRUE(kill(xserver, 0) != 0 && errno == ESRCH) << "the X server " << xserver << " still runs";
     EXPECT_NE(desk.Run({"pactl", "info"}, 2000ms).code, 0);
 }
 
