@@ -131,12 +131,14 @@ Picture LoadPicture(const QString& path) {
   return Picture(QPixmap::fromImage(image));
 }
 
+// Only the header is read: the picture is loaded later, when its window is.
 QSize PictureSize(const QString& path) {
-  std::optional<QByteArray> data = ReadRegularFile(path);
-  if (!data) return {};
-  QBuffer buffer(&*data);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer, FormatOf(*data));
+  if (KindOf(path) != FileKind::kRegular) return {};
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray format = FormatOf(file.peek(8));
+  if (format.isEmpty()) return {};
+  QImageReader reader(&file, format);
   reader.setAutoDetectImageFormat(false);
   return reader.size();
 }
