@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "game/frmMain.h"
+#include "runtime/DesktopScale.h"
 #include "runtime/Files.h"
 #include "runtime/Menu.h"
 #include "runtime/RunLoop.h"
@@ -13,6 +14,7 @@ int main(int argc, char* argv[]) {
   const std::unique_ptr<QApplication> app = rt::OpenDesktop(argc, argv);
   // A second start of the same program folder leaves everything to the copy that runs.
   if (!rt::BecomeOnlyInstance(rt::AppFile(kIniFileName))) return 0;
+  rt::FitLayoutToScreen(LargestWindows());
   rt::UseGermanQtTexts();
   rt::UseMenuBarStyle();
   ConnectMainCommands();

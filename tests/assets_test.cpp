@@ -185,6 +185,15 @@ void ExpectPicture(const QString& path, const QByteArray& format, QSize size) {
   EXPECT_EQ(img.size(), size);
 }
 
+// The same picture drawn at twice the size, beside it under Qt's "@2x" name, in the same
+// format: a screen at 200 % shows it in place of the picture.
+void ExpectTwiceTheSize(const QString& folder, const QString& name, const QByteArray& format, QSize size) {
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  const QString dense = name.left(dot) + QStringLiteral("@2x") + name.mid(dot);
+  ASSERT_TRUE(HasExactFile(folder, dense)) << dense.toStdString();
+  ExpectPicture(folder + QLatin1Char('/') + dense, format, size * 2);
+}
+
 const QString kGrafics = kProgramDir + QStringLiteral("/grafics");
 const QString kSounds = kProgramDir + QStringLiteral("/sounds");
 const QString kSpeech = kProgramDir + QStringLiteral("/sounds/speech");
@@ -196,6 +205,7 @@ TEST(Assets, BallPicturesAre32By32TwentyFourBitBmps) {
     ASSERT_TRUE(HasExactFile(kGrafics, name)) << name.toStdString();
     ExpectPicture(kGrafics + QLatin1Char('/') + name, "bmp", QSize(32, 32));
     EXPECT_EQ(BmpBitsPerPixel(kGrafics + QLatin1Char('/') + name), 24) << name.toStdString();
+    ExpectTwiceTheSize(kGrafics, name, "bmp", QSize(32, 32));
   }
 }
 
@@ -205,6 +215,7 @@ TEST(Assets, AnimationFramesAre32By32TwentyFourBitBmps) {
     ASSERT_TRUE(HasExactFile(kGrafics, name)) << name.toStdString();
     ExpectPicture(kGrafics + QLatin1Char('/') + name, "bmp", QSize(32, 32));
     EXPECT_EQ(BmpBitsPerPixel(kGrafics + QLatin1Char('/') + name), 24) << name.toStdString();
+    ExpectTwiceTheSize(kGrafics, name, "bmp", QSize(32, 32));
   }
 }
 
@@ -218,6 +229,7 @@ TEST(Assets, BackgroundIsLargerThanTheDefaultBoardOnEverySide) {
   EXPECT_GE(s.width(), 352 + 2 * 8);
   EXPECT_GE(s.height(), 384 + 2 * 8);
   EXPECT_EQ(BmpBitsPerPixel(kGrafics + QLatin1Char('/') + name), 24);
+  ExpectTwiceTheSize(kGrafics, name, "bmp", s);
 }
 
 TEST(Assets, SoundEffectsArePcmAndAboutAsLongAsTheirWaits) {
@@ -309,10 +321,12 @@ TEST(Assets, SpeechAndNarrationShareOneLevelWithHeadroomAndShortSilences) {
 TEST(Assets, TutorialPicturesAndNarration) {
   ASSERT_TRUE(HasExactFile(kTutorial, QStringLiteral("TutTitle.JPG")));
   ExpectPicture(kTutorial + QStringLiteral("/TutTitle.JPG"), "jpeg", QSize(427, 524));
+  ExpectTwiceTheSize(kTutorial, QStringLiteral("TutTitle.JPG"), "jpeg", QSize(427, 524));
   for (int i = 1; i <= 5; ++i) {
     const QString name = QStringLiteral("board_%1.JPG").arg(i);
     ASSERT_TRUE(HasExactFile(kTutorial, name)) << name.toStdString();
     ExpectPicture(kTutorial + QLatin1Char('/') + name, "jpeg", QSize(430, 578));
+    ExpectTwiceTheSize(kTutorial, name, "jpeg", QSize(430, 578));
   }
   for (const char* n : kNarration) {
     const QString name = QString::fromLatin1(n);
@@ -344,16 +358,20 @@ TEST(Assets, DesignPicturesAreCompiledIn) {
     ASSERT_FALSE(img.isNull());
     EXPECT_EQ(img.size(), d.size);
     EXPECT_EQ(img.hasAlphaChannel(), d.alpha);
+    const QImage dense(QString(path).replace(QStringLiteral(".png"), QStringLiteral("@2x.png")));
+    EXPECT_EQ(dense.size(), d.size * 2);
+    EXPECT_EQ(dense.hasAlphaChannel(), d.alpha);
   }
 }
 
 // The recordings are uncompressed and make up most of the checkout: four or more per comment, at a
-// child's slow speaking pace, come to about 21 MB with the pictures.
-TEST(Assets, AllAssetsTogetherStayUnderTwentyTwoMegabytes) {
+// child's slow speaking pace, come to about 21 MB with the pictures; the pictures at twice their
+// size, the background among them an uncompressed bitmap of 1.9 MB, add 4 MB.
+TEST(Assets, AllAssetsTogetherStayUnderTwentySixMegabytes) {
   qint64 total = 0;
   QDirIterator it(kSourceDir + QStringLiteral("/assets"), QDir::Files, QDirIterator::Subdirectories);
   while (it.hasNext()) total += QFileInfo(it.next()).size();
-  EXPECT_LE(total, 22'000'000);
+  EXPECT_LE(total, 26'000'000);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "runtime/Blocking.h"
 #include "runtime/Clock.h"
 #include "runtime/Controls.h"
+#include "runtime/DesktopScale.h"
 #include "runtime/Events.h"
 #include "runtime/Form.h"
 #include "runtime/Keys.h"
@@ -232,6 +233,27 @@ TEST(Screen, AWindowOffTheScreensIsMovedTheLeastIntoTheAreaItOverlapsMost) {
       {"larger than the area: top-left corner inside", {-50, -50, 1200, 800}, {0, 0}},
   };
   for (const auto& c : cases) EXPECT_EQ(rt::Screen::KeepInAreas(c.window, areas), c.want) << c.name;
+}
+
+// The game's largest windows as designed (main window, tutorial, title) and a usual frame,
+// on screens in Qt's pixels: at 200 % of the user's own factor a frame takes half of them.
+TEST(Screen, TheWindowsAreLaidOutAtTheLargestScaleAtWhichEachFitsTheScreen) {
+  const QList<QSize> windows = {{510, 576}, {527, 562}, {573, 360}};
+  const struct {
+    const char* name;
+    QSize available;
+    QSize frame;
+    double want;
+  } cases[] = {
+      {"1280 x 1024 at 100 %: as designed", {1280, 1024}, {16, 40}, 1},
+      {"3840 x 2160 at 200 % with a panel: as designed", {1920, 1050}, {16, 40}, 1},
+      {"1920 x 1080 at 200 %: the main window's height decides", {960, 540}, {8, 20}, 0.9},
+      {"1024 x 600 at 100 % with a panel", {1024, 570}, {16, 40}, 0.92},
+      {"a screen on its side: the title's width decides", {540, 960}, {16, 40}, 0.91},
+      {"1024 x 768 at 200 %", {512, 384}, {8, 20}, 0.63},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(rt::FittingLayoutScale(windows, c.frame, c.available), c.want) << c.name;
+  EXPECT_EQ(rt::FittingLayoutScale({QSize(), {510, 576}}, {8, 20}, {960, 540}), 0.9) << "a window of no size";
 }
 
 TEST(Form, QueryUnloadGetsTheCauseAndCanCancel) {

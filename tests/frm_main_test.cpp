@@ -148,6 +148,8 @@ TEST_F(FrmMainLayout, PanelsAndWindowFollowTheDailyLimit) {
     EXPECT_EQ(timeFrame.Visible(), c.timeFrame);
     EXPECT_EQ(form.ScaleWidth(), c.imageLeft + kBackgroundWidth + 225);
     EXPECT_EQ(form.ScaleHeight(), kBackgroundHeight + 2130);
+    // The program picks its scale by the room of the wider layout, before the window exists.
+    EXPECT_EQ(MainWindowSizeAtStart().expandedTo(form.size()), MainWindowSizeAtStart());
     // The score panel is narrower than the background: centred on the window. Its outer
     // size, which the centring uses, is known only once the window has been shown.
     EXPECT_NEAR(score.Left(), (form.ScaleWidth() - score.Width()) / 2, FrameAllowance(form));

@@ -138,10 +138,12 @@ TEST_F(FrmMsgTest, TagsAndTheAnswersOfEnterAndEscape) {
 }
 
 TEST_F(FrmMsgTest, TheWindowTakesTheComputedLayout) {
-  // A box before it, taller and wider: nothing of it stays. It also lets the window learn
-  // its frame, which the platform tells only once a window has been shown.
+  // A box before it, taller and wider: nothing of it stays. Being the first box, it is as
+  // wide as its layout although its own frame is known only once it has been shown.
   Ask("Eine lange Frage, die über mehrere Zeilen geht, damit der Kasten wächst.", 35, [&] {
     EXPECT_EQ(Button(2).Caption(), "Button");
+    const auto& label = BoxControl<rt::Label>("lblmsg");
+    EXPECT_EQ(MsgForm().Width(), LayoutMsgBox({true, 1380, 1380, 3405, label.Height(), 1080, 1080, 3, 0}).windowWidth);
     Button(2).click();
   });
   Ask("Neues Spiel?", 36, [&] {

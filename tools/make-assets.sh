@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Regenerates every asset of Quonk-Tirrel below assets/:
-#   pictures and sound effects: tools/assetgen (Qt 6 Gui, QPainter/QImage; built into tools/assetgen/build)
+#   pictures (each also at twice its size, "@2x") and sound effects: tools/assetgen (Qt 6 Gui,
+#   QPainter/QImage; built into tools/assetgen/build)
 #   speech and tutorial narration: espeak-ng (German voice) from tools/speech.txt, finished with sox
 # Needs (only for regenerating, not for building or playing): cmake, ninja-build, g++, qt6-base-dev,
 # fonts-dejavu-core, espeak-ng, sox, awk. Same input, same files.

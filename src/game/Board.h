@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/MainLayout.h"
+#include "runtime/WindowFrame.h"
 #include "settings/SettingsState.h"
 
 struct BoardCell {
@@ -80,17 +82,15 @@ inline int16_t PicIndexAt(int col, int row, int GameRows) {
 }
 
 // Board sizes a hand-edited settings file may ask for are clamped so that the main
-// window, with 32-pixel balls, still fits a 1920 x 1080 screen. Beside the board the
-// window needs 111 px (the board picture's left edge without the time frame, the wider
-// of the two layouts) + 15 px margin + 16 px window frame = 142 px of width, and
-// 15 + 97 (score panel) + 15 + 15 px of margins + 60 px of title bar, menu bar and frame
-// + 48 px for a desktop panel = 250 px of height. So at most (1920 - 142) / 32 = 55
-// columns and (1080 - 250) / 32 = 25 rows.
+// window, with 32-pixel balls, still fits a 1920 x 1080 screen at a scale of 1: beside the
+// board it needs the room of its layout, a usual frame, a menu bar and a desktop panel.
 inline constexpr int kScreenWidthPx = 1920;
 inline constexpr int kScreenHeightPx = 1080;
 inline constexpr int kBallPx = 32;
-inline constexpr int kWindowWidthBesideBoardPx = 111 + 15 + 16;
-inline constexpr int kWindowHeightBesideBoardPx = 15 + 97 + 15 + 15 + 60 + 48;
+inline constexpr int kDesktopPanelPx = 48;
+inline constexpr int kWindowWidthBesideBoardPx = kWidthBesideBoardPx + rt::kUsualFrameWidthPx;
+inline constexpr int kWindowHeightBesideBoardPx =
+    kHeightBesideBoardPx + rt::kUsualFrameHeightPx + kMenuBarPx + kDesktopPanelPx;
 inline constexpr int16_t kMaxGameColumns = (kScreenWidthPx - kWindowWidthBesideBoardPx) / kBallPx;
 inline constexpr int16_t kMaxGameRows = (kScreenHeightPx - kWindowHeightBesideBoardPx) / kBallPx;
 

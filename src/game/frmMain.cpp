@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "game/MainLayout.h"
 #include "game/ScoreDisplay.h"
 #include "msgbox/MsgBoxCall.h"
 #include "runtime/Files.h"
@@ -27,10 +28,9 @@
 
 namespace {
 
-
-// The margin around the panels, 15 pixels.
-constexpr float kMarginX = 15.0f * rt::Screen::TwipsPerPixelX;
-constexpr float kMarginY = 15.0f * rt::Screen::TwipsPerPixelY;
+// The margin around the panels.
+constexpr float kMarginX = float(kMarginPx * rt::Screen::TwipsPerPixelX);
+constexpr float kMarginY = float(kMarginPx * rt::Screen::TwipsPerPixelY);
 // The time bar stands 18 pixels shorter than its frame.
 constexpr double kTimeBarInsetY = 18.0 * rt::Screen::TwipsPerPixelY;
 
@@ -41,11 +41,26 @@ constexpr rt::Color kOrange = rt::RGB(255, 128, 0);
 // The frames of the vanishing animation: the removal shows all but the last.
 constexpr int kAnimationPictures = 5;
 
+const QString kBackgroundPicture = QStringLiteral("BG_Orange.bmp");
+
 }  // namespace
 
 frmMain::frmMain() : Form(QStringLiteral("frmMain")) {}
 
 frmMain& MainForm() { return frmMain::The(); }
+
+QSize MainWindowSizeAtStart() {
+  const QSize background = rt::PictureSize(rt::AppFile(Folder::Graphics + kBackgroundPicture));
+  const QSize area = background.expandedTo(QSize(kDefaultGameColumns * kBallPx, kDefaultGameRows * kBallPx));
+  return {std::max(kWidthBesideBoardPx + area.width(), kMarginPx + kScorePanelWidthPx + kMarginPx),
+          kHeightBesideBoardPx + area.height() + kMenuBarPx};
+}
+
+QList<QSize> LargestWindows() {
+  return {MainWindowSizeAtStart(),
+          QSize(frmGameExplanation::kClientWidth, frmGameExplanation::kClientHeight) / rt::kTwipsPerPixel,
+          QSize(frmTitle::kClientWidth, frmTitle::kClientHeight) / rt::kTwipsPerPixel};
+}
 
 void frmMain::SendCommand(const QString& word) { txtCommand->SetText(word); }
 
@@ -82,7 +97,7 @@ void frmMain::Design() {
 
 void frmMain::DesignScorePanel() {
   fraScore = new rt::Frame(this, QStringLiteral("fraScore"));
-  fraScore->Move(90, 45, 4380, 1455);
+  fraScore->Move(90, 45, kScorePanelWidthPx * rt::kTwipsPerPixel, kScorePanelHeightPx * rt::kTwipsPerPixel);
 
   const QFont scoreFont = rt::MakeFont(QStringLiteral("MS Serif"), 18, true);
   const struct {
@@ -125,7 +140,7 @@ void frmMain::DesignScorePanel() {
 
 void frmMain::DesignBoard() {
   imgBackground = new rt::Image(this, QStringLiteral("imgBackground"));
-  imgBackground->Move(1665, 1755);
+  imgBackground->Move(kBoardLeftPx * rt::kTwipsPerPixel, 1755);
 
   // Empty cells show the white the ball pictures are drawn on.
   picGameBackground = new rt::PictureBox(this, QStringLiteral("picGameBackground"));
@@ -214,7 +229,7 @@ void frmMain::InitGameDefaultsAndLayout() {
   GameRows_ = SettingsRows_;
   GameColumns_ = SettingsColumns_;
   BallSet = QStringLiteral("QQ_Balls");
-  BackgroundPicture = QStringLiteral("BG_Orange.bmp");
+  BackgroundPicture = kBackgroundPicture;
   AnimSet = QStringLiteral("QQ_Anim");
   SetCaption(rt::App::Title);
 

@@ -7,6 +7,8 @@
 // Waits (PlayWaveAndWait) let window events through while SoundBusy is set. Board clicks,
 // undo, redo and quit are dropped while it is set, so nothing can change the board while a
 // move, a deal or another effect is still being played back on screen.
+#include <QList>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 
@@ -249,6 +251,14 @@ class frmMain : public rt::Form,
 // The program's one main window, created on first use; while a test holds a window of its
 // own, that one.
 frmMain& MainForm();
+
+// Room for the main window's client area with its menu bar at start, in pixels: the
+// default board on the background picture, in the wider of the window's two layouts.
+QSize MainWindowSizeAtStart();
+// The client areas (menu bars included) of the game's largest windows in pixels as
+// designed: the main window at start, the tutorial and the title. The program picks the
+// scale its windows are laid out at by them.
+QList<QSize> LargestWindows();
 
 // Hands the main window's receivers to the command channel (support/MainCommands.h), so
 // that the windows below it reach it without linking with it.

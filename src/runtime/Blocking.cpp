@@ -51,7 +51,9 @@ bool IsUserInput(QEvent::Type type) {
 
 // Input from the window system stays queued there during the wait
 // (ExcludeUserInputEvents); input that reaches the program as an event all the same
-// (posted, or sent directly) is held as a copy and posted again afterwards.
+// (posted, or sent directly) is held as a copy and posted again afterwards, to its own
+// receiver: where a key goes when that window has lost the focus meanwhile is the rule
+// of keys read after the focus moved (FormKeys.h).
 class InputHold : public QObject {
  public:
   InputHold() { QCoreApplication::instance()->installEventFilter(this); }

@@ -4,7 +4,9 @@
 // program runs meanwhile: no activation, paint, timer, key, click, change or close
 // handler and no queued call. What arrives during the wait is delivered afterwards, in
 // the order it arrived, once control is back in the event loop; a timer that fell due
-// ticks once. Nothing that runs during the wait can start another sound, so a spoken
+// ticks once. A key held here goes back to the widget it was typed for, and from there,
+// when its window has lost the focus meanwhile, to the window that has the focus then:
+// the rule of keys read after the focus moved (FormKeys.h). Nothing that runs during the wait can start another sound, so a spoken
 // recording is never cut off or overtaken.
 #include <QObject>
 #include <cstdint>

@@ -89,6 +89,8 @@ class ControlBase {
   // Places the widget at the twips position and size; AutoSize controls change them first.
   virtual void ApplyGeometry();
   void SetSizeFromPixels(QSize px);
+  // The size of the picture as designed, whatever the layout scale.
+  void SetSizeFromPicture(const rt::Picture& picture);
 
   // The mouse event plumbing of controls that take clicks on their own.
   void OnMousePress(QMouseEvent* event);

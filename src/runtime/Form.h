@@ -45,7 +45,8 @@ enum UnloadMode : int {
   kTaskManager = 3,      // the program is interrupted (SIGINT)
 };
 
-// The frame of a window. All of them are fixed in size.
+// The frame of a window. All of them are fixed in size. Only a window with kFixedSingle
+// has an entry of its own in the taskbar (Taskbar.h).
 enum class FormBorder {
   kFixedSingle,     // title bar, close box and minimise button
   kFixedDialog,     // title bar and close box
@@ -76,7 +77,8 @@ class Form : public QWidget {
   // Repaints the window and its controls now, then runs Form_Paint.
   void Refresh();
 
-  // Outer position and size in twips: frame and menu bar included.
+  // Outer position and size in twips: frame and menu bar included. Before the window has
+  // shown, the frame is the one it will most likely get (that of a window shown before).
   double Left() const;
   double Top() const;
   double Width() const;
@@ -101,8 +103,7 @@ class Form : public QWidget {
   void SetIcon(const rt::Picture& icon);
   void SetBorder(FormBorder border);
   // A window that stays in front of other programs' windows, as the title picture does
-  // at start-up. It never covers a box of its own program: while a modal window of the
-  // program shows, it stands back as an ordinary window behind that box.
+  // at start-up; never in front of a box of its own program (ModalShowing.h).
   void SetStaysOnTop(bool on);
   void SetStartUpPosition(StartUpPosition position) { startUpPosition_ = position; }
   // Centres the window on the screen, frame included; before the window is shown it
@@ -120,7 +121,7 @@ class Form : public QWidget {
   void SetMouseIcon(const rt::Picture& icon, int hotX = 0, int hotY = 0);
 
   // With key preview on, Form_KeyDown sees every key press in the window before
-  // the focused control; without it only presses on the window itself.
+  // the focused control; without it only presses on the window itself (FormKeys.h).
   bool KeyPreview() const { return keyPreview_; }
   void SetKeyPreview(bool on) { keyPreview_ = on; }
 
@@ -183,17 +184,22 @@ class Form : public QWidget {
   bool AskQueryUnload(int unloadMode);
   void FinishUnload();
   void ShowActive();
+  void ShowWhereHidden();
   void NoteActivated();
   bool BlockedByModal() const;
   void ClientPainted();
   void QueueActivateAndPaint();
   void RunActivateAndPaint();
   void RunKeyDown(int keyCode, int shift);
+  // The form that was last the program's active window.
+  static Form* Active();
   void LayoutClient();
   int MenuBarHeight() const;
+  // The frame round the client area and the menu bar; none before the window has shown.
+  QMargins Frame() const;
   QSize FrameExtra() const;
   void PlaceAtStart();
-  QSize GuessedFrameExtra() const;
+  QMargins GuessedFrame() const;
   QSize GuessedOuterSize() const;
   QSize FrameRoom() const;
   QPoint CentredPosition() const;
@@ -204,6 +210,7 @@ class Form : public QWidget {
   Qt::WindowFlags WithStaysOnTop(Qt::WindowFlags flags) const;
   void ApplyStaysOnTop();
   void SetOwner(const Form* owner);
+  void KeepOffTheTaskbar();
 
   bool loaded_ = false;
   bool placed_ = false;
@@ -211,6 +218,8 @@ class Form : public QWidget {
   bool reachChecked_ = false;
   // Centred with a guessed frame: centred again once the real frame is known.
   bool recentreWhenFrameKnown_ = false;
+  // Where the client area stood when the window was last hidden: it shows there again.
+  std::optional<QPoint> hiddenAt_;
   // What the window is centred on: the screen or its owner.
   QRect centreArea_;
   FormBorder border_ = FormBorder::kFixedSingle;
@@ -232,25 +241,6 @@ class Form : public QWidget {
   bool modalLoopEnding_ = false;
   QPointer<QAbstractButton> defaultButton_;
   QPointer<QAbstractButton> cancelButton_;
-};
-
-// Lives while a modal window of the program shows (a window shown modal, the system
-// message box), from before it shows until it has gone. The windows that stay on top
-// stand back meanwhile as ordinary windows, and the box belongs to the one that is shown:
-// window managers keep a window in front of the window it belongs to, also those that
-// keep a window on top whatever it asks later.
-class ModalShowing {
- public:
-  ModalShowing();
-  ~ModalShowing();
-  ModalShowing(const ModalShowing&) = delete;
-  ModalShowing& operator=(const ModalShowing&) = delete;
-
-  // The shown window that stays on top, which the box belongs to; nullptr when none is.
-  static Form* Owner();
-
- private:
-  static void ApplyToAll();
 };
 
 // Asks every loaded window to close with the cause (session end, signals): all

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "runtime/Form.h"
+#include "runtime/ModalShowing.h"
 #include "runtime/Screen.h"
 #include "runtime/Seams.h"
 

@@ -3,12 +3,14 @@
 #include <QBitmap>
 #include <QBuffer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QtEndian>
 #include <cmath>
 
 #include "runtime/Files.h"
 #include "runtime/RuntimeError.h"
+#include "runtime/Twips.h"
 
 namespace rt {
 
@@ -74,28 +76,82 @@ std::optional<QByteArray> ReadResource(const QString& path) {
   return file.readAll();
 }
 
-QImage ReadImage(const QString& path) {
-  // A file is read only when it is a regular file: a FIFO or device of the right name
-  // must not hold the program.
-  std::optional<QByteArray> data = path.startsWith(QLatin1Char(':')) ? ReadResource(path) : ReadRegularFile(path);
-  if (!data) Raise(ErrFileNotFound);
-  const QByteArray format = FormatOf(*data);
+// A file is read only when it is a regular file: a FIFO or device of the right name
+// must not hold the program.
+std::optional<QByteArray> ReadPictureFile(const QString& path) {
+  return path.startsWith(QLatin1Char(':')) ? ReadResource(path) : ReadRegularFile(path);
+}
+
+// The picture whole, or none.
+QImage Decode(QByteArray data) {
+  const QByteArray format = FormatOf(data);
   if (format.isEmpty()) return {};
-  QBuffer buffer(&*data);
+  QBuffer buffer(&data);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, format);
   reader.setAutoDetectImageFormat(false);
   const QImage image = reader.read();
-  if (!image.isNull() && !IsWhole(*data, format)) return {};
+  if (!image.isNull() && !IsWhole(data, format)) return {};
   return image;
+}
+
+// Qt's name for a picture drawn at twice the size: "name@2x.ext" beside "name.ext".
+constexpr int kDenseScale = 2;
+QString AtTwiceTheSize(const QString& path) {
+  const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+  const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+  const qsizetype end = dot > slash ? dot : path.size();
+  return path.left(end) + QStringLiteral("@%1x").arg(kDenseScale) + path.mid(end);
+}
+
+// A screen of the program shows more than one device pixel per pixel.
+bool DenseScreen() { return qGuiApp && qGuiApp->devicePixelRatio() > 1; }
+
+// The picture at twice the size, where it stands beside the file whole; else none.
+QPixmap DensePixmap(const QString& path) {
+  const std::optional<QByteArray> data = ReadPictureFile(AtTwiceTheSize(path));
+  if (!data) return {};
+  QPixmap pixmap = QPixmap::fromImage(Decode(*data));
+  pixmap.setDevicePixelRatio(kDenseScale);
+  return pixmap;
 }
 
 }  // namespace
 
 Picture LoadPicture(const QString& path) {
-  const QImage image = ReadImage(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')));
+  const QString file = QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
+  if (DenseScreen()) {
+    QPixmap dense = DensePixmap(file);
+    if (!dense.isNull()) return Picture(std::move(dense));
+  }
+  const std::optional<QByteArray> data = ReadPictureFile(file);
+  if (!data) Raise(ErrFileNotFound);
+  const QImage image = Decode(*data);
   if (image.isNull()) Raise(ErrInvalidPicture);
   return Picture(QPixmap::fromImage(image));
+}
+
+// Only the header is read: the picture is loaded later, when its window is.
+QSize PictureSize(const QString& path) {
+  if (KindOf(path) != FileKind::kRegular) return {};
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray format = FormatOf(file.peek(8));
+  if (format.isEmpty()) return {};
+  QImageReader reader(&file, format);
+  reader.setAutoDetectImageFormat(false);
+  return reader.size();
+}
+
+void DrawPicture(QPainter& painter, const Picture& picture) {
+  if (picture.IsEmpty()) return;
+  const qreal scale = LayoutScale();
+  const qreal devicePixels = scale * painter.device()->devicePixelRatioF() / picture.Pixmap().devicePixelRatio();
+  painter.save();
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, devicePixels != std::floor(devicePixels));
+  painter.scale(scale, scale);
+  painter.drawPixmap(0, 0, picture.Pixmap());
+  painter.restore();
 }
 
 Picture LoadButtonPicture(const QString& path) {
@@ -107,7 +163,8 @@ Picture LoadButtonPicture(const QString& path) {
 QFont MakeFont(const QString& name, double points, bool bold, bool underline) {
   const QString face = FaceFor(name);
   QFont font(face);
-  font.setPixelSize(std::max(1, static_cast<int>(std::lround(points * kDotsPerInch / kPointsPerInch))));
+  const double pixels = points * kDotsPerInch / kPointsPerInch * LayoutScale();
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
   font.setBold(bold);
   font.setUnderline(underline);
   font.setStyleHint(face == QStringLiteral("Liberation Serif") ? QFont::Serif : QFont::SansSerif);

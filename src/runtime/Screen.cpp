@@ -15,7 +15,14 @@ namespace rt {
 
 std::optional<QCursor> CursorFromPicture(const Picture& icon, int hotX, int hotY) {
   if (icon.IsEmpty()) return std::nullopt;
-  return QCursor(icon.Pixmap(), hotX, hotY);
+  // The window system takes a pointer picture and its hot spot in its own pixels, as many
+  // as the picture covers.
+  QPixmap pixmap = icon.Pixmap();
+  if (pixmap.devicePixelRatio() != 1) {
+    pixmap = pixmap.scaled(icon.Size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    pixmap.setDevicePixelRatio(1);
+  }
+  return QCursor(pixmap, hotX, hotY);
 }
 
 void ApplyMousePointer(QWidget* widget, int pointer, const std::optional<QCursor>& icon) {
@@ -58,13 +65,41 @@ void HoldOrEnd(QtMsgType type, const QMessageLogContext& context, const QString&
   HeldMessages().append({type, context.file, context.line, context.function, context.category, text});
 }
 
+// An environment variable that Qt reads when the application is made, set for that and
+// put back afterwards: programs started later (the web browser) see the user's own.
+class EnvironmentForQt {
+ public:
+  EnvironmentForQt(const char* name, const QByteArray& value)
+      : name_(name), set_(!value.isEmpty()), was_(qEnvironmentVariableIsSet(name)), before_(qgetenv(name)) {
+    if (set_) qputenv(name_, value);
+  }
+  ~EnvironmentForQt() {
+    if (!set_) return;
+    if (was_)
+      qputenv(name_, before_);
+    else
+      qunsetenv(name_);
+  }
+  EnvironmentForQt(const EnvironmentForQt&) = delete;
+  EnvironmentForQt& operator=(const EnvironmentForQt&) = delete;
+
+ private:
+  const char* name_;
+  bool set_;
+  bool was_;
+  QByteArray before_;
+};
+
 }  // namespace
 
 std::unique_ptr<QApplication> OpenDesktop(int& argc, char** argv) {
   // Without a display the platform would not start and would abort the program.
   const bool platformChosen = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
-  if (!platformChosen && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-    EndWithoutDesktop();
+  const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
+  if (!platformChosen && !x11 && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) EndWithoutDesktop();
+  // In a Wayland session Qt would take the Wayland platform first: the session's own where
+  // it is installed, else after a complaint on stderr.
+  const EnvironmentForQt platform("QT_QPA_PLATFORM", !platformChosen && x11 ? "xcb" : "");
   // A display that is named but cannot be reached fails inside the platform's start.
   const QtMessageHandler previous = qInstallMessageHandler(HoldOrEnd);
   auto app = std::make_unique<QApplication>(argc, argv);

@@ -30,7 +30,9 @@ std::optional<QCursor> CursorFromPicture(const Picture& icon, int hotX, int hotY
 void ApplyMousePointer(QWidget* widget, int pointer, const std::optional<QCursor>& icon);
 
 // Makes the application object. Without a graphical desktop to show the windows on,
-// the program ends with one plain line on stderr and exit code 1.
+// the program ends with one plain line on stderr and exit code 1. Unless the user chose
+// Qt's platform (QT_QPA_PLATFORM), the windows go to the X server, XWayland in a Wayland
+// session: only there can the program place its windows and keep one in front of another.
 std::unique_ptr<QApplication> OpenDesktop(int& argc, char** argv);
 // Qt's own texts in German: key names in the menus ("Entf"), the standard buttons and
 // dialogs. False when the translation is not installed.

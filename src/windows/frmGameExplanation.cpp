@@ -44,7 +44,7 @@ void frmGameExplanation::Design() {
   SetStartUpPosition(rt::StartUpPosition::kCenterScreen);
   SetCaption(QStringLiteral("Spielerklärung"));
   SetMouseIcon(rt::LoadPicture(DesignPicture::LipsCursor), 16, 16);
-  SetClientSize(7905, 8430);
+  SetClientSize(kClientWidth, kClientHeight);
 
   picGameBoard = new rt::PictureBox(this, QStringLiteral("picGameBoard"));
   picGameBoard->Move(90, 315, 6405, 7860);

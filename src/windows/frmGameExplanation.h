@@ -19,6 +19,10 @@ class frmGameExplanation : public rt::Form, public rt::FormInstance<frmGameExpla
  public:
   frmGameExplanation();
 
+  // The client area as designed, twips.
+  static constexpr double kClientWidth = 7905;
+  static constexpr double kClientHeight = 8430;
+
   // Read-only views of the window's state, for tests.
   bool IsRunning() const { return bRunning; }
   bool IsStarted() const { return bStarted; }

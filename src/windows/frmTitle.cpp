@@ -94,7 +94,7 @@ frmTitle& TitleForm() { return frmTitle::The(); }
 void frmTitle::Design() {
   SetBorder(rt::FormBorder::kNoTitleBar);
   SetStartUpPosition(rt::StartUpPosition::kCenterScreen);
-  SetClientSize(8595, 5400);
+  SetClientSize(kClientWidth, kClientHeight);
   SetBackColor(rt::kWhite);
   SetPicture(rt::LoadPicture(QStringLiteral(":/design/title.png")));
   SetMouseIcon(rt::LoadPicture(DesignPicture::LipsCursor), 16, 16);

@@ -18,6 +18,10 @@ class frmTitle : public rt::Form, public rt::FormInstance<frmTitle> {
  public:
   frmTitle();
 
+  // The client area as designed, twips.
+  static constexpr double kClientWidth = 8595;
+  static constexpr double kClientHeight = 5400;
+
  protected:
   void Design() override;
   void Form_Load() override;

@@ -64,8 +64,9 @@ std::string ProgramRun::Settings(bool learnMode) {
     return ini.str();
 }
 
-bool ProgramRun::Start(const std::string& settings) {
-    if (!desk_.StartSoundServer() || !desk_.StartDisplay() || !desk_.StartWindowManager()) return false;
+bool ProgramRun::Start(const std::string& settings, const Screen& screen) {
+    if (!desk_.StartSoundServer() || !desk_.StartDisplay(screen.width, screen.height) || !desk_.StartWindowManager())
+        return false;
     if (desk_.Run({"xdotool", "version"}).code != 0) {
         failure_ = "xdotool is not installed";
         return false;
@@ -82,6 +83,7 @@ bool ProgramRun::Start(const std::string& settings) {
     trace_ = desk_.Folder() + "/openat.log";
     auto env = desk_.Environment();
     env["QT_QPA_PLATFORM"] = "xcb";
+    for (const auto& [name, value] : screen.environment) env[name] = value;
     std::string startError;
     if (!program_.Start({"strace", "-f", "-tt", "-e", "trace=openat", "-o", trace_, folder_ + "/quonk-tirrel"}, env,
                         desk_.Folder() + "/program.log", startError)) {
@@ -147,6 +149,20 @@ std::optional<Window> ProgramRun::WaitForWindow(const std::string& title, std::c
         }
     }
     return found;
+}
+
+Frame ProgramRun::FrameOf(unsigned long id) const {
+    const std::string out = desk_.Run({"xprop", "-id", std::to_string(id), "_NET_FRAME_EXTENTS"}).output;
+    Frame frame;
+    const auto at = out.find('=');
+    if (at != std::string::npos)
+        std::sscanf(out.c_str() + at + 1, "%d, %d, %d, %d", &frame.left, &frame.right, &frame.top, &frame.bottom);
+    return frame;
+}
+
+bool ProgramRun::OutOfTaskbar(unsigned long id) const {
+    const std::string out = desk_.Run({"xprop", "-id", std::to_string(id), "_NET_WM_STATE"}).output;
+    return out.find("_NET_WM_STATE_SKIP_TASKBAR") != std::string::npos;
 }
 
 bool ProgramRun::Exists(unsigned long id) const {

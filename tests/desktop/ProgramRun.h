@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,17 @@ struct Window {
     unsigned long id = 0;
     int x = 0, y = 0, width = 0, height = 0;  // client area on the screen
     std::string title;
+};
+
+// The screen of the private desktop and what the program's environment adds.
+struct Screen {
+    int width = 1280, height = 1024;
+    std::map<std::string, std::string> environment;
+};
+
+// The frame a window manager put round a window, in pixels.
+struct Frame {
+    int left = 0, right = 0, top = 0, bottom = 0;
 };
 
 // One sound file the program opened, with the wall-clock time strace saw it at.
@@ -40,7 +52,7 @@ public:
 
     // Starts the desktop and the program with `settings` as its QT.Ini; false with
     // SkipReason() set when the desktop cannot start, and with Failure() when the program cannot.
-    bool Start(const std::string& settings);
+    bool Start(const std::string& settings, const Screen& screen = {});
     const std::string& SkipReason() const { return desk_.SkipReason(); }
     const std::string& Failure() const { return failure_; }
     void End() { program_.Kill(); }
@@ -66,6 +78,9 @@ public:
     size_t VisibleWindowCount() const;
     // Mapped and not minimised.
     bool Shown(unsigned long id) const;
+    Frame FrameOf(unsigned long id) const;
+    // The window asks the window manager to leave it out of the taskbar.
+    bool OutOfTaskbar(unsigned long id) const;
 
     // ---- hands ----
     void Key(const std::string& keys) const;

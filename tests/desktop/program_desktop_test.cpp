@@ -133,6 +133,32 @@ TEST(ProgramOnDesktop, InLearnModeTheTutorialEndsOnEscapeAndTheStopQuestionSpeak
     ExpectEachRecordingEndsBeforeTheNextSound(openings);
 }
 
+// At 200 % on a 1920 x 1080 screen the program draws its windows at the largest scale at
+// which they fit: the main window and the tutorial lie whole on the screen, frames included.
+// Only the main window has an entry in the taskbar.
+TEST(ProgramOnDesktop, AtTwiceTheScaleOnAFullHdScreenTheWindowsLieWholeOnIt) {
+    constexpr int kWidth = 1920, kHeight = 1080;
+    ProgramRun run;
+    if (!run.Start(ProgramRun::Settings(true), {kWidth, kHeight, {{"QT_SCALE_FACTOR", "2"}}})) {
+        if (!run.SkipReason().empty()) GTEST_SKIP() << "no private desktop: " << run.SkipReason();
+        FAIL() << run.Failure();
+    }
+    const auto main = run.WaitForWindow(kMainTitle, 20s, true);
+    ASSERT_TRUE(main) << "the main window did not show";
+    const auto tutorial = run.WaitForWindow(kTutorialTitle, 20s);
+    ASSERT_TRUE(tutorial) << "the tutorial did not open in learn mode";
+    for (const Window& w : {MainNow(run), *tutorial}) {
+        const desktop::Frame f = run.FrameOf(w.id);
+        EXPECT_GE(w.x - f.left, 0) << w.title;
+        EXPECT_GE(w.y - f.top, 0) << w.title;
+        EXPECT_LE(w.x + w.width + f.right, kWidth) << w.title;
+        EXPECT_LE(w.y + w.height + f.bottom, kHeight) << w.title;
+    }
+    EXPECT_GT(main->height, 1.5 * 558) << "drawn at the desktop's scale of 1";
+    EXPECT_FALSE(run.OutOfTaskbar(main->id));
+    EXPECT_TRUE(run.OutOfTaskbar(tutorial->id));
+}
+
 // A window manager may minimise any window, the program's modal ones included.
 TEST(ProgramOnDesktop, MinimisedDialogsComeBackAtOnceAndTakeKeys) {
     ProgramRun run;

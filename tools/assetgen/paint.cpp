@@ -12,6 +12,15 @@ namespace gen {
 
 namespace {
 
+int scale = 1;
+
+// The file of the current scale: "name@2x.ext" beside "name.ext".
+QString AtScale(const QString& path) {
+  if (scale == 1) return path;
+  const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+  return path.left(dot) + QStringLiteral("@%1x").arg(scale) + path.mid(dot);
+}
+
 QColor Mix(const QColor& a, const QColor& b, qreal t) {
   return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
                           float(a.greenF() + (b.greenF() - a.greenF()) * t),
@@ -138,6 +147,9 @@ QPainterPath UnitMark(int mark) {
 }
 
 }  // namespace
+
+int Scale() { return scale; }
+void SetScale(int s) { scale = s; }
 
 QColor BallColor(int index) { return kBalls[index].color; }
 QString BallColorName(int index) { return QString::fromLatin1(kBalls[index].name); }
@@ -438,6 +450,7 @@ void Blur(QImage& img, int r, int passes) {
 
 void SoftShadow(QImage& into, const QPainterPath& shape, const QColor& color, QPointF offset, int blur) {
   QImage layer(into.size(), QImage::Format_ARGB32_Premultiplied);
+  layer.setDevicePixelRatio(into.devicePixelRatio());
   layer.fill(Qt::transparent);
   {
     QPainter q(&layer);
@@ -447,7 +460,7 @@ void SoftShadow(QImage& into, const QPainterPath& shape, const QColor& color, QP
     q.setBrush(color);
     q.drawPath(shape);
   }
-  Blur(layer, blur, 3);
+  Blur(layer, blur * int(into.devicePixelRatio()), 3);
   QPainter p(&into);
   p.drawImage(0, 0, layer);
 }
@@ -490,37 +503,48 @@ static void Fail(const QString& path, const QString& what) {
 }
 
 void SaveBmp24(const QImage& img, const QString& path) {
-  QImageWriter w(path, "bmp");
+  QImageWriter w(AtScale(path), "bmp");
   if (!w.write(img.convertToFormat(QImage::Format_RGB888))) Fail(path, w.errorString());
 }
 
+// Qt's PNG writer reads its compression from 0 (none) to 100. The pictures of scale 1
+// keep the bytes they were made with; those at twice the size, four times as many
+// pixels, are compressed in full.
+int PngCompression() { return scale == 1 ? 9 : 100; }
+
 void SavePngRgb(const QImage& img, const QString& path) {
-  QImageWriter w(path, "png");
-  w.setCompression(9);
+  QImageWriter w(AtScale(path), "png");
+  w.setCompression(PngCompression());
   if (!w.write(img.convertToFormat(QImage::Format_RGB888))) Fail(path, w.errorString());
 }
 
 void SavePngArgb(const QImage& img, const QString& path) {
-  QImageWriter w(path, "png");
-  w.setCompression(9);
+  QImageWriter w(AtScale(path), "png");
+  w.setCompression(PngCompression());
   if (!w.write(img.convertToFormat(QImage::Format_ARGB32))) Fail(path, w.errorString());
 }
 
 void SaveJpg(const QImage& img, const QString& path, int quality) {
-  QImageWriter w(path, "jpeg");
+  QImageWriter w(AtScale(path), "jpeg");
   w.setQuality(quality);
   w.setOptimizedWrite(true);
   if (!w.write(img.convertToFormat(QImage::Format_RGB888))) Fail(path, w.errorString());
 }
 
+QImage Canvas(int w, int h) {
+  QImage img(w * scale, h * scale, QImage::Format_ARGB32_Premultiplied);
+  img.setDevicePixelRatio(scale);
+  return img;
+}
+
 QImage WhiteCanvas(int w, int h) {
-  QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+  QImage img = Canvas(w, h);
   img.fill(QColor(255, 255, 255));
   return img;
 }
 
 QImage ClearCanvas(int w, int h) {
-  QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+  QImage img = Canvas(w, h);
   img.fill(Qt::transparent);
   return img;
 }

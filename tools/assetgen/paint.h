@@ -11,6 +11,11 @@
 
 namespace gen {
 
+// The scale the pictures are drawn at: 1, or 2 for the copies at twice the size that stand
+// beside them under Qt's "@2x" names. Every drawing is written in the pixels of scale 1.
+int Scale();
+void SetScale(int scale);
+
 // The eleven ball colours, index = ball picture number 0..10.
 QColor BallColor(int index);
 // A German name of the colour and of the mark (for the log and the README).
@@ -59,13 +64,16 @@ void CleanWhite(QImage& img, int limit, bool forceBorder);
 // by their coverage. The result is opaque.
 QImage OnWhiteCutout(const QImage& argb);
 
-// Savers. Each fails loudly (exit 1) when the file cannot be written.
+// Savers. Each writes the picture of the current scale: at scale 2 "@2x" goes before the
+// extension of the path. Each fails loudly (exit 1) when the file cannot be written.
 void SaveBmp24(const QImage& img, const QString& path);
 void SavePngRgb(const QImage& img, const QString& path);
 void SavePngArgb(const QImage& img, const QString& path);
 void SaveJpg(const QImage& img, const QString& path, int quality);
 
-// A white RGB canvas and an transparent ARGB canvas.
+// Canvases w x h pixels of scale 1, at the current scale: one not yet filled, a white one
+// and a transparent one.
+QImage Canvas(int w, int h);
 QImage WhiteCanvas(int w, int h);
 QImage ClearCanvas(int w, int h);
 

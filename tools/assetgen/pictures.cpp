@@ -77,7 +77,7 @@ void MakeBallPictures(const QString& root) {
 void MakeBackground(const QString& root) {
   // 11 x 12 cells of 32 pixels (352 x 384) plus a margin of 16 pixels on every side.
   const int W = 384, H = 416, M = 16;
-  QImage img(W, H, QImage::Format_ARGB32_Premultiplied);
+  QImage img = Canvas(W, H);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
   QRadialGradient g(QPointF(W / 2.0, H / 2.0), W * 0.75);
@@ -118,7 +118,7 @@ namespace {
 
 QImage SignPicture(const QString& glyph, const QColor& ground) {
   const int S = 92;
-  QImage img(S, S, QImage::Format_ARGB32_Premultiplied);
+  QImage img = Canvas(S, S);
   img.fill(ground);
   QFont f = BoldFont(glyph == QStringLiteral("i") ? 76 : 72);
   if (glyph == QStringLiteral("X")) f = BoldFont(70);
@@ -221,7 +221,7 @@ QImage HandCursor() {
 
 QImage Title() {
   const int W = 574, H = 364;
-  QImage img(W, H, QImage::Format_ARGB32_Premultiplied);
+  QImage img = Canvas(W, H);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
   QLinearGradient sky(0, 0, 0, H);

@@ -166,7 +166,7 @@ void DrawVanishing(QPainter& p, int c, int r, int frame) {
 }
 
 QImage BoardPicture(Stage stage) {
-  QImage img(430, 578, QImage::Format_ARGB32_Premultiplied);
+  QImage img = Canvas(430, 578);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
@@ -211,7 +211,7 @@ QImage BoardPicture(Stage stage) {
 
 QImage TitlePicture() {
   const int W = 427, H = 524;
-  QImage img(W, H, QImage::Format_ARGB32_Premultiplied);
+  QImage img = Canvas(W, H);
   {
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
