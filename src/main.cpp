@@ -8,9 +8,11 @@
 #include "runtime/Screen.h"
 #include "runtime/SingleInstance.h"
 #include "settings/IniHandler.h"
+#include "support/ProgramFacts.h"
 #include "windows/frmTitle.h"
 
 int main(int argc, char* argv[]) {
+  HandProgramFactsToRuntime();
   const std::unique_ptr<QApplication> app = rt::OpenDesktop(argc, argv);
   // A second start of the same program folder leaves everything to the copy that runs.
   if (!rt::BecomeOnlyInstance(rt::AppFile(kIniFileName))) return 0;

@@ -13,6 +13,7 @@
 #include "game/frmMain.h"
 #include "runtime/Form.h"
 #include "runtime/RunLoop.h"
+#include "support/ProgramFacts.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ class RunTemporaryFolder {
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  HandProgramFactsToRuntime();
   const RunTemporaryFolder temporaryFolder;
   QApplication app(argc, argv);
   // The windows reach the main window, or the one a test holds, as in the program.

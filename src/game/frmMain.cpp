@@ -7,6 +7,7 @@
 #include "game/MainLayout.h"
 #include "game/ScoreDisplay.h"
 #include "msgbox/MsgBoxCall.h"
+#include "runtime/App.h"
 #include "runtime/Files.h"
 #include "runtime/Keys.h"
 #include "runtime/Menu.h"
@@ -231,7 +232,7 @@ void frmMain::InitGameDefaultsAndLayout() {
   BallSet = QStringLiteral("QQ_Balls");
   BackgroundPicture = kBackgroundPicture;
   AnimSet = QStringLiteral("QQ_Anim");
-  SetCaption(rt::App::Title);
+  SetCaption(rt::App().Title);
 
   fraScore->Move(kMarginX, kMarginY);
   if (DailyLimitInForce(RestrictedTime)) {
@@ -400,7 +401,7 @@ void frmMain::ShowBestGroupSize() {
   NoButtonExplanation = true;
   const int16_t n = BestGroupSize();
   FMsgB(QStringLiteral("Maximale Anzahl von verbundenen Bällen: ") + rt::CStr(int32_t{n}),
-        kNoticeStyle, rt::App::Title);
+        kNoticeStyle, rt::App().Title);
 }
 
 // Runs the time bar through the whole colour scale, 100 % down to 0 %.

@@ -1,9 +1,9 @@
 // The end of a game and the start of the next one.
 #include "game/frmMain.h"
 #include "msgbox/MsgBoxCall.h"
+#include "runtime/App.h"
 #include "runtime/MsgBox.h"
 #include "runtime/RunLoop.h"
-#include "runtime/Screen.h"
 #include "settings/SettingsState.h"
 #include "support/FlagScope.h"
 #include "support/MainFunctions.h"
@@ -32,7 +32,7 @@ void frmMain::FinishGame() {
     SayGoodbye(prefix);
   } else {
     DoSpeech(CommentEvent::NewGameQuestion, -1);
-    if (FMsgB(prefix + QStringLiteral("Neues Spiel?"), kQuestionStyle, rt::App::Title) == rt::kAnswerYes) {
+    if (FMsgB(prefix + QStringLiteral("Neues Spiel?"), kQuestionStyle, rt::App().Title) == rt::kAnswerYes) {
       ShowScore(true);
       menGameNew_Click();
     }
@@ -59,11 +59,11 @@ QString frmMain::CelebrateEnd() {
 // The day's play time is used up: a goodbye in place of the question, then the way out
 // of the program through a new game.
 void frmMain::SayGoodbye(const QString& prefix) {
-  const QString text = prefix + QStringLiteral("Die heutige Spielzeit ist abgelaufen!") + kCR + rt::App::Title +
+  const QString text = prefix + QStringLiteral("Die heutige Spielzeit ist abgelaufen!") + kCR + rt::App().Title +
                        QStringLiteral(" verabschiedet sich jetzt für den Rest des Tages. Bis morgen!");
   NoButtonExplanation = true;
   MsgComment = SpeechToken::TimeIsUp;
-  FMsgB(text, kNoticeStyle, rt::App::Title);
+  FMsgB(text, kNoticeStyle, rt::App().Title);
   ShowScore(true);
   menGameNew_Click();
 }
@@ -80,7 +80,7 @@ void frmMain::menGameNew_Click() {
     RefreshPlayTime();
     if (GameRunning) {
       MsgComment = SpeechToken::StopQuestion;
-      if (FMsgB(QStringLiteral("Laufendes Spiel abbrechen?"), kQuestionStyle, rt::App::Title) == rt::kAnswerNo)
+      if (FMsgB(QStringLiteral("Laufendes Spiel abbrechen?"), kQuestionStyle, rt::App().Title) == rt::kAnswerNo)
         return;
     }
     GameOver = false;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "msgbox/frmMsg.h"
+#include "runtime/App.h"
 #include "runtime/MsgBox.h"
 #include "runtime/Numbers.h"
 #include "runtime/Screen.h"
@@ -20,7 +21,7 @@ namespace {
 
 rt::Seam<std::function<int16_t(const FMsgBRequest&)>> responder;
 
-QString TitleOrAppTitle(const QString& Title) { return Title.isNull() ? rt::App::Title : Title; }
+QString TitleOrAppTitle(const QString& Title) { return Title.isNull() ? rt::App().Title : Title; }
 
 // Layout figures are rounded like the rest of the game's arithmetic, halves to even, but
 // on 32 bits: a prompt of hundreds of lines gives a box taller than the screen, not an

@@ -4,9 +4,9 @@
 
 #include "msgbox/MsgBoxCall.h"
 #include "settings/SettingsState.h"
+#include "runtime/App.h"
 #include "runtime/Clock.h"
 #include "runtime/Numbers.h"
-#include "runtime/Screen.h"
 #include "support/ColorScale.h"
 
 namespace playtime {
@@ -62,7 +62,7 @@ QString TimeOverText(float RestrictedTime) {
 }
 
 QString GoodbyeText() {
-  return QStringLiteral("Heutige Spielzeit ist bereits überschritten!") + kCR + rt::App::Title +
+  return QStringLiteral("Heutige Spielzeit ist bereits überschritten!") + kCR + rt::App().Title +
          QStringLiteral(" verabschiedet sich für heute ...");
 }
 

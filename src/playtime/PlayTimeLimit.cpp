@@ -1,6 +1,7 @@
 #include "playtime/PlayTimeLimit.h"
 
 #include "msgbox/MsgBoxCall.h"
+#include "runtime/App.h"
 #include "runtime/Clock.h"
 #include "runtime/MsgBox.h"
 #include "runtime/RunLoop.h"
@@ -61,7 +62,7 @@ void PlayTimeLimit::WarnLastGameToday() {
   if (CommentsOn) return;
   PlayWaveAndWait(QStringLiteral("Timeover"), 0, EffectWait::Timeover);
   NoButtonExplanation = true;
-  FMsgB(TimeOverText(RestrictedTime), kNoticeStyle, rt::App::Title);
+  FMsgB(TimeOverText(RestrictedTime), kNoticeStyle, rt::App().Title);
 }
 
 void PlayTimeLimit::EndForToday() {
@@ -70,7 +71,7 @@ void PlayTimeLimit::EndForToday() {
   if (TimeLimitReached) return;
   NoButtonExplanation = true;
   MsgComment = SpeechToken::TimeIsUp;
-  FMsgB(GoodbyeText(), kNoticeStyle, rt::App::Title);
+  FMsgB(GoodbyeText(), kNoticeStyle, rt::App().Title);
   rt::EndProcess();
 }
 

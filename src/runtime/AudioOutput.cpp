@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "runtime/Screen.h"
+#include "runtime/App.h"
 #include "runtime/WavFile.h"
 
 namespace rt {
@@ -193,7 +193,7 @@ struct AudioOutput::Callbacks {
   static void OpenStream(AudioOutput& output) {
     Connection& c = *output.connection_;
     const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, kChannels};
-    c.stream = c.pa->pa_stream_new(c.context, App::Title.toUtf8().constData(), &spec, nullptr);
+    c.stream = c.pa->pa_stream_new(c.context, App().Title.toUtf8().constData(), &spec, nullptr);
     if (!c.stream) {
       Lose(output);
       return;
@@ -286,7 +286,7 @@ bool AudioOutput::Connect() {
   if (c.context && !c.lost) return true;
   if (c.failedAtUs >= 0 && NowUs() - c.failedAtUs < kRetryOpenUs) return false;
   c.Disconnect();
-  c.context = c.pa->pa_context_new(c.pa->pa_threaded_mainloop_get_api(c.loop), App::Title.toUtf8().constData());
+  c.context = c.pa->pa_context_new(c.pa->pa_threaded_mainloop_get_api(c.loop), App().Title.toUtf8().constData());
   if (!c.context) return false;
   c.pa->pa_context_set_state_callback(c.context, &Callbacks::ContextState, this);
   // Never start a server of our own: without one the program is silent.

@@ -1,5 +1,6 @@
 #include "runtime/ErrorBox.h"
 
+#include "runtime/App.h"
 #include "runtime/Blocking.h"
 #include "runtime/Form.h"
 #include "runtime/MsgBox.h"
@@ -25,7 +26,7 @@ QString RuntimeErrorText(const RuntimeError& error) {
   if (!showing) {
     showing = true;
     Screen::SetMousePointer(kPointerDefault);
-    MsgBox(RuntimeErrorText(error), kOkOnly | kStopSign, App::Title);
+    MsgBox(RuntimeErrorText(error), kOkOnly | kStopSign, App().Title);
   }
   EndProcess(kErrorExitCode);
 }

@@ -4,9 +4,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "runtime/App.h"
 #include "runtime/Form.h"
 #include "runtime/ModalShowing.h"
-#include "runtime/Screen.h"
 #include "runtime/Seams.h"
 
 namespace rt {
@@ -93,7 +93,7 @@ int MsgBoxEscapeAnswer(int style) {
 }
 
 int MsgBox(const QString& prompt, int style, const QString& title) {
-  const QString shownTitle = title.isEmpty() ? App::Title : title;
+  const QString shownTitle = title.isEmpty() ? App().Title : title;
   if (responder.Replaced()) return responder.Replacement()(MsgBoxRequest{prompt, style, shownTitle});
   return ShowBox(prompt, style, shownTitle);
 }

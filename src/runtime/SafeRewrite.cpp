@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "runtime/App.h"
 #include "runtime/FileIo.h"
 #include "runtime/Files.h"
 
@@ -39,21 +40,23 @@ struct Rollback {
   QByteArray oldTail;
   QByteArray newTail;
 
-  static constexpr QByteArrayView kMagic = "quonk-tirrel rollback 1\n";
+  // "quonk-tirrel rollback 1\n" for this program.
+  static QByteArray Magic() { return QFile::encodeName(App().FileName) + " rollback 1\n"; }
 
   // The magic line, then "device inode from old-size new-size prefix-digest-in-hex", then
   // the old and the new bytes.
   QByteArray Serialized() const {
-    return kMagic.toByteArray() + QByteArray::number(qulonglong(device)) + ' ' + QByteArray::number(qulonglong(inode)) +
+    return Magic() + QByteArray::number(qulonglong(device)) + ' ' + QByteArray::number(qulonglong(inode)) +
            ' ' + QByteArray::number(from) + ' ' + QByteArray::number(oldTail.size()) + ' ' +
            QByteArray::number(newTail.size()) + ' ' + prefixDigest.toHex() + '\n' + oldTail + newTail;
   }
 
   static std::optional<Rollback> Parse(const QByteArray& data) {
-    if (!data.startsWith(kMagic)) return std::nullopt;
-    const qsizetype lineEnd = data.indexOf('\n', kMagic.size());
+    const QByteArray magic = Magic();
+    if (!data.startsWith(magic)) return std::nullopt;
+    const qsizetype lineEnd = data.indexOf('\n', magic.size());
     if (lineEnd < 0) return std::nullopt;
-    const QList<QByteArray> fields = data.mid(kMagic.size(), lineEnd - kMagic.size()).split(' ');
+    const QList<QByteArray> fields = data.mid(magic.size(), lineEnd - magic.size()).split(' ');
     if (fields.size() != 6) return std::nullopt;
     bool ok[5] = {};
     Rollback r;
@@ -104,7 +107,7 @@ struct Rollback {
 QString StateFolder() {
   QString base = qEnvironmentVariable("XDG_STATE_HOME");
   if (!base.startsWith(QLatin1Char('/'))) base = QDir::homePath() + QStringLiteral("/.local/state");
-  return base + QStringLiteral("/quonk-tirrel");
+  return base + QLatin1Char('/') + App().FileName;
 }
 
 // The rollback copy of a file is named after the file's full path, which a file that is
@@ -126,10 +129,7 @@ bool SaveRollback(const QString& path, const Rollback& rollback) {
 void RemoveRollback(const QString& path) { ::unlink(QFile::encodeName(path).constData()); }
 
 void TellTorn(const QString& target) {
-  std::fprintf(stderr,
-               "%s: Ein abgebrochenes Speichern ließ sich nicht rückgängig machen; die Datei wird nicht mehr "
-               "geschrieben, bis ein späterer Start sie wiederherstellt.\n",
-               QFile::encodeName(target).constData());
+  std::fprintf(stderr, "%s: %s\n", QFile::encodeName(target).constData(), App().TornFileLine.toLocal8Bit().constData());
 }
 
 int OpenForRewrite(const QString& target) {

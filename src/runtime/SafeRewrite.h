@@ -9,8 +9,8 @@
 //      a full disk refuses here, before any byte is lost, and a kill later leaves no
 //      zeros at the end.
 //   2. The rollback copy is written, synced to the disk and renamed into place in the
-//      user's state folder ($XDG_STATE_HOME/quonk-tirrel, or
-//      ~/.local/state/quonk-tirrel), one per file, named by a digest of the file's full
+//      user's state folder ($XDG_STATE_HOME, or ~/.local/state, then
+//      the program's file name), one per file, named by a digest of the file's full
 //      path, readable by the user alone (mode 0600: it holds the file's bytes). It holds
 //      the file's device and inode, the offset of the first byte that changes, a digest
 //      of the bytes before it, and the old and the new bytes from there to the end.

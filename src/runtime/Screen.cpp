@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "runtime/App.h"
+
 namespace rt {
 
 std::optional<QCursor> CursorFromPicture(const Picture& icon, int hotX, int hotY) {
@@ -36,11 +38,8 @@ void ApplyMousePointer(QWidget* widget, int pointer, const std::optional<QCursor
 
 namespace {
 
-const char kNoDesktopLine[] =
-    "Quonk-Tirrel braucht eine grafische Oberfläche: keine Anzeige gefunden (DISPLAY oder WAYLAND_DISPLAY).\n";
-
 [[noreturn]] void EndWithoutDesktop() {
-  std::fputs(kNoDesktopLine, stderr);
+  std::fprintf(stderr, "%s\n", App().NoDesktopLine.toLocal8Bit().constData());
   std::fflush(nullptr);
   std::_Exit(1);
 }

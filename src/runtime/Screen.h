@@ -64,13 +64,4 @@ void SetMousePointer(int pointer);
 
 }  // namespace Screen
 
-namespace App {
-
-inline const QString Title = QStringLiteral("Quonk-Tirrel");
-inline constexpr int Major = 1;
-inline constexpr int Minor = 0;
-inline constexpr int Revision = 0;
-
-}  // namespace App
-
 }  // namespace rt

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <thread>
 
+#include "runtime/App.h"
 #include "runtime/FileIo.h"
 #include "runtime/Files.h"
 #include "runtime/Form.h"
@@ -25,9 +26,6 @@
 namespace rt {
 
 namespace {
-
-const QString kRunningElsewhereText =
-    QStringLiteral("Quonk-Tirrel wird schon gespielt, vielleicht von einem anderen Benutzer dieses Computers.");
 
 // How long a start asks a copy that holds the lock before it counts as another user's,
 // and how often: a copy that took the lock at this moment listens a few system calls
@@ -100,7 +98,8 @@ InstanceClaim SingleInstance::Claim(std::function<void()> onFrontRequest) {
   struct stat folder {};
   if (::fstat(lock_, &folder) == 0) {
     // The folder itself, not the path to it, names the copy: a link to it is the same game.
-    socketName_ = QStringLiteral("quonk-tirrel-%1-%2.socket")
+    socketName_ = QStringLiteral("%1-%2-%3.socket")
+                      .arg(App().FileName)
                       .arg(static_cast<qulonglong>(folder.st_dev), 0, 16)
                       .arg(static_cast<qulonglong>(folder.st_ino), 0, 16);
   }
@@ -194,7 +193,7 @@ bool BecomeOnlyInstance(const QString& settingsFile) {
     case InstanceClaim::kRaisedRunningCopy:
       return false;
     case InstanceClaim::kRunningElsewhere:
-      MsgBox(kRunningElsewhereText, kOkOnly | kInformationSign);
+      MsgBox(App().RunningElsewhereText, kOkOnly | kInformationSign);
       return false;
   }
   return false;

@@ -1,8 +1,8 @@
 #include "support/Sound.h"
 
+#include "runtime/App.h"
 #include "runtime/MsgBox.h"
 #include "runtime/RuntimeError.h"
-#include "runtime/Screen.h"
 #include "runtime/SoundDevice.h"
 
 namespace {
@@ -13,7 +13,7 @@ constexpr int kErrorBoxStyle = rt::kAbortRetryIgnore + rt::kExclamationSign + rt
 int AskAfterError(const rt::RuntimeError& error) {
   const QString prompt = QStringLiteral("Fehler-Nr: ") + QString::number(error.Number()) +
                          QStringLiteral("\r\nFehler     : ") + error.Description();
-  const QString title = QStringLiteral("Fehler in: (") + rt::App::Title + QStringLiteral(") Sub playsound");
+  const QString title = QStringLiteral("Fehler in: (") + rt::App().Title + QStringLiteral(") Sub playsound");
   return rt::MsgBox(prompt, kErrorBoxStyle, title);
 }
 

@@ -1,5 +1,6 @@
 #include "windows/frmGameExplanation.h"
 
+#include "runtime/App.h"
 #include "runtime/Events.h"
 #include "runtime/Files.h"
 #include "runtime/Picture.h"
@@ -72,7 +73,7 @@ void frmGameExplanation::Design() {
 }
 
 void frmGameExplanation::Form_Load() {
-  SetCaption(rt::App::Title + QStringLiteral(" - Spielerklärung"));
+  SetCaption(rt::App().Title + QStringLiteral(" - Spielerklärung"));
   picMarkBall->SetTop(kMarkerTop);
   picMarkBall->SetLeft(kMarkerLeft);
 }

@@ -4,11 +4,11 @@
 #include <QFontMetrics>
 #include <cmath>
 
+#include "runtime/App.h"
 #include "runtime/Files.h"
 #include "runtime/MsgBox.h"
 #include "runtime/Numbers.h"
 #include "runtime/Picture.h"
-#include "runtime/Screen.h"
 #include "runtime/TabControl.h"
 #include "runtime/Twips.h"
 #include "settings/ColorMap.h"
@@ -268,7 +268,7 @@ void frmOptions::cmdOK_Click() {
   if (mode == ColorMode::Chosen && TickedColorCount() != BallColors) {
     rt::MsgBox(QString::number(TickedColorCount()) + QStringLiteral(" Farben wurden markiert!\r") +
                    QString::number(BallColors) + QStringLiteral(" Farben werden benötigt!"),
-               rt::kOkOnly | rt::kInformationSign, rt::App::Title);
+               rt::kOkOnly | rt::kInformationSign, rt::App().Title);
     return;
   }
   ColorChoice = static_cast<int16_t>(mode);
@@ -331,7 +331,7 @@ void frmOptions::RestoreHighscore() {
 void frmOptions::cmdResetHighscore_Click() {
   const QString question = QStringLiteral("Wollen Sie den HighScore von ") + QString::number(Highscore) +
                            QStringLiteral(" Punkten tatsächlich auf Null zurücksetzen?");
-  if (rt::MsgBox(question, rt::kYesNo | rt::kQuestionSign, rt::App::Title) != rt::kAnswerYes) return;
+  if (rt::MsgBox(question, rt::kYesNo | rt::kQuestionSign, rt::App().Title) != rt::kAnswerYes) return;
   Highscore = 0;
   SendMainCommand(CommandWord::ShowHighscore);
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "runtime/App.h"
 #include "runtime/Clock.h"
 #include "runtime/Files.h"
 #include "runtime/Numbers.h"
@@ -132,9 +133,9 @@ void frmTitle::Design() {
 
 void frmTitle::Form_Load() {
   const QString version = QStringLiteral("Freeware-Version: %1.%2.%3")
-                              .arg(rt::App::Major)
-                              .arg(rt::App::Minor)
-                              .arg(rt::App::Revision);
+                              .arg(rt::App().Major)
+                              .arg(rt::App().Minor)
+                              .arg(rt::App().Revision);
   ShowPair(lblVersion, 0, version);
   // At start-up the title stays in front of the main window that opens behind it, as a
   // splash screen does, whatever the window manager does with the newly shown window;
