@@ -11,7 +11,6 @@ namespace rt {
 
 namespace {
 
-constexpr int kErrInternal = 51;
 constexpr int kErrorExitCode = 1;
 
 // "Laufzeitfehler 'N':", a line break, the description.
@@ -43,7 +42,7 @@ void RunHandler(const std::function<void()>& handler, const QObject* context) {
   } catch (const RuntimeError& error) {
     ShowRuntimeError(error);
   } catch (const std::exception&) {
-    ShowRuntimeError(RuntimeError(kErrInternal, QStringLiteral("Interner Fehler")));
+    ShowRuntimeError(RuntimeError(ErrInternal));
   }
 }
 

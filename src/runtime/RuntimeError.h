@@ -10,9 +10,11 @@ namespace rt {
 enum ErrorNumber : int {
   ErrOverflow = 6,
   ErrSubscript = 9,
+  ErrInternal = 51,
   ErrFileNotFound = 53,
   ErrFileAccess = 75,
   ErrPathNotFound = 76,
+  ErrInvalidPropertyValue = 380,
   ErrInvalidPicture = 481,
 };
 

@@ -6,10 +6,6 @@
 
 namespace rt {
 
-namespace {
-constexpr int ErrInvalidPropertyValue = 380;
-}  // namespace
-
 TabControl::TabControl(QWidget* container, const QString& name, int tabs, int index)
     : QTabWidget(ContainerOf(container)), ControlBase(this, name, index) {
   for (int tab = 0; tab < tabs; ++tab) {
@@ -29,7 +25,7 @@ TabControl::TabControl(QWidget* container, const QString& name, int tabs, int in
 }
 
 void TabControl::SetTab(int tab) {
-  if (tab < 0 || tab >= count()) throw RuntimeError(ErrInvalidPropertyValue, QStringLiteral("Ungültiger Eigenschaftswert"));
+  if (tab < 0 || tab >= count()) Raise(ErrInvalidPropertyValue);
   setCurrentIndex(tab);
 }
 
